@@ -1,0 +1,99 @@
+#include "platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace zvk {
+
+QString executable_dir() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QDir::currentPath();
+}
+
+QString default_app_path() {
+  const QByteArray forced = qgetenv("ZVK_APP_PATH");
+  if (!forced.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(forced));
+    return QDir::cleanPath(QString::fromLocal8Bit(forced));
+  }
+  const QString exe = executable_dir();
+  QFileInfo portable(join_path(exe, QStringLiteral("zvk.txt")));
+  if (portable.exists() && portable.isWritable() && QFileInfo(exe).isWritable()) return exe;
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config/zelvan-kinetics");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString user_data_path() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.local/share/zelvan-kinetics");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString join_path(const QString& dir, const QString& name) {
+  if (dir.isEmpty()) return name;
+  if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) return dir + name;
+  return dir + QLatin1Char('/') + name;
+}
+
+QString normalize_path(const QString& path) {
+  QString p = path;
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return p;
+}
+
+static qsizetype extension_dot(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return dot > sep ? dot : -1;
+}
+
+QString strip_extension(const QString& path) {
+  const qsizetype dot = extension_dot(path);
+  return dot < 0 ? path : path.left(dot);
+}
+
+QString extension_of(const QString& path) {
+  const qsizetype dot = extension_dot(path);
+  return dot < 0 ? QString() : path.mid(dot + 1);
+}
+
+bool write_file_atomic(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QByteArray crlf_text(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& line : lines) {
+    out += line.toUtf8();
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::optional<QStringList> read_text_lines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& l : lines)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace zvk

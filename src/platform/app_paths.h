@@ -1,0 +1,46 @@
+// Where the program keeps its files (settings, default data files, the capture
+// hand-off) and the small file helpers every writer of user work shares.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zvk {
+
+// The per-user directory for the settings file and default data files: the
+// executable's directory when a writable zvk.txt is found there (portable mode),
+// otherwise the platform's application config location (created on demand).
+// ZVK_APP_PATH overrides both (tests).
+QString default_app_path();
+
+// The per-user data directory for temporary copies and captured videos.
+QString user_data_path();
+
+// The directory of the running executable.
+QString executable_dir();
+
+// Joins a directory and a file name with the platform separator handled by Qt.
+QString join_path(const QString& dir, const QString& name);
+
+// Converts a path read from a file or a lab document: both "/" and "\" separate.
+QString normalize_path(const QString& path);
+
+// The name without its extension, the extension found at the last dot of the file
+// name (not of a directory): "a.b/c.mpeg" -> "a.b/c".
+QString strip_extension(const QString& path);
+// The extension without the dot, or empty ("clip.MP4" -> "MP4").
+QString extension_of(const QString& path);
+
+// Writes `bytes` to a temporary file beside `path` and renames it into place, so a
+// failed or interrupted write leaves the old file whole. False on any failure.
+bool write_file_atomic(const QString& path, const QByteArray& bytes);
+
+// Joins lines with CRLF, each line ended (the form of every text file we write).
+QByteArray crlf_text(const QStringList& lines);
+
+// Reads a text file as lines, accepting CRLF and LF; nullopt when it cannot be read.
+std::optional<QStringList> read_text_lines(const QString& path);
+
+}  // namespace zvk

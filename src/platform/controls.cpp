@@ -1,0 +1,74 @@
+#include "platform/controls.h"
+
+#include "platform/twips.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace zvk {
+
+namespace {
+QPointer<QWidget> g_main;
+}
+
+QWidget* main_window() { return g_main.data(); }
+void register_main_window(QWidget* window) { g_main = window; }
+
+QWidget* find_window(const QString& name) {
+  QWidget* m = g_main.data();
+  if (!m) return nullptr;
+  if (m->objectName() == name) return m;
+  return m->findChild<QWidget*>(name);
+}
+
+QWidget* find_control(const QString& window, const QString& control) {
+  QWidget* w = find_window(window);
+  if (!w) return nullptr;
+  return w->findChild<QWidget*>(control);
+}
+
+QString control_text(const QString& window, const QString& control) {
+  QWidget* c = find_control(window, control);
+  if (auto* l = qobject_cast<QLabel*>(c)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->text();
+  if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text();
+  if (auto* g = qobject_cast<QGroupBox*>(c)) return g->title();
+  return QString();
+}
+
+void set_control_text(const QString& window, const QString& control, const QString& text) {
+  QWidget* c = find_control(window, control);
+  if (auto* l = qobject_cast<QLabel*>(c)) l->setText(text);
+  else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(text);
+  else if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(text);
+  else if (auto* g = qobject_cast<QGroupBox*>(c)) g->setTitle(text);
+}
+
+void set_control_enabled(const QString& window, const QString& control, bool enabled) {
+  if (QWidget* c = find_control(window, control)) c->setEnabled(enabled);
+}
+
+bool control_enabled(const QString& window, const QString& control) {
+  QWidget* c = find_control(window, control);
+  return c && c->isEnabled();
+}
+
+void set_control_visible(const QString& window, const QString& control, bool visible) {
+  if (QWidget* c = find_control(window, control)) c->setVisible(visible);
+}
+
+void move_control_left(const QString& window, const QString& control, double left_twips) {
+  if (QWidget* c = find_control(window, control)) c->move(twips_to_px(left_twips), c->y());
+}
+
+double control_left(const QString& window, const QString& control) {
+  QWidget* c = find_control(window, control);
+  return c ? px_to_twips(c->x()) : -1;
+}
+
+}  // namespace zvk

@@ -1,0 +1,33 @@
+// Finding windows and controls by their object names (`PHYSICSMDI`, `VCRB`,
+// `Label8` ...), and the small text/enable/move operations the handlers apply to
+// them. Every operation does nothing when the window or control does not exist.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zvk {
+
+// The main window, once registered.
+QWidget* main_window();
+void register_main_window(QWidget* window);
+
+// The window named `name` below the main window (or the main window itself).
+QWidget* find_window(const QString& name);
+// The control `control` inside window `window`; names repeat across windows
+// (`Command1` is in both panels), so the window scopes the search.
+QWidget* find_control(const QString& window, const QString& control);
+
+// Text of a label, button, line edit or check box; empty when absent.
+QString control_text(const QString& window, const QString& control);
+void set_control_text(const QString& window, const QString& control, const QString& text);
+void set_control_enabled(const QString& window, const QString& control, bool enabled);
+bool control_enabled(const QString& window, const QString& control);
+void set_control_visible(const QString& window, const QString& control, bool visible);
+// Moves a control's left edge (twips, relative to its parent).
+void move_control_left(const QString& window, const QString& control, double left_twips);
+// Left edge in twips, or -1 when absent.
+double control_left(const QString& window, const QString& control);
+
+}  // namespace zvk

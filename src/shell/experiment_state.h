@@ -1,0 +1,161 @@
+// The one record of the open experiment, the screen modes and the settings, and the
+// operations that reset and resize it. Every window and operation reads and writes
+// `state` directly; pure computations elsewhere take plain copies of what they need.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace zvk {
+
+// A coordinate equal to UNMARKED means the data point has not been marked.
+inline constexpr std::int16_t UNMARKED = -2000;
+
+enum class VectorMode { None, V, A, VAndA, P, Fnet, PAndFnet };
+
+struct ExperimentState {
+  // Program and screen.
+  QString app_path;
+  QString command_line_file;
+  bool browser_mode = true;
+  bool browser_unavailable = false;
+  int video_mode = 1;  // 1 video analysis screen, 0 graph screens
+  bool local_help_on = false;
+  bool analysis_wizard_open = false;
+  bool defaults_dialog_open = false;
+  bool parameters_dialog_open = false;
+  bool enlarged_graph_open = false;
+  bool print_mode = false;
+  QString last_open_directory;
+  QString about_text;
+  int help_topic = 2;  // context-help topic of the main window
+
+  // Settings (persisted in zvk.txt, eighteen lines).
+  int video_cursor = 10;  // 10 up arrow, 2 cross, 5 size
+  bool allow_data_retrieval = false;
+  bool browser_mode_default = true;
+  double video_speed_delay = 0;
+  bool allow_any_data_file_name = true;
+  int max_points = 50;
+  bool advanced_interface = false;
+  bool capture_board_installed = false;
+  float default_fps = 30;
+  bool allow_capture_save = true;
+  QString capture_file_name;
+  QString temp_file_name;
+  bool copy_to_temp = false;
+  bool defaults_locked = false;
+  bool copy_to_temp_automatic = false;
+  bool video_problems = false;
+  QString lab_directory;
+  int zoom_mode = 0;  // 0 stretch, 1 zoom 1x, 2 zoom 0.5x, 3 zoom 2x
+
+  // Video device.
+  bool video_open = false;
+  QString video_file;
+  QString lab_document_path;
+  bool avi_device = true;
+  bool measure_video_size = true;
+  float video_width_px = 0;
+  int video_height_px = 0;
+  QString mci_return;
+  int mci_error = 0;
+  std::int32_t last_frame = 0;
+
+  // Frame range and navigation; frame numbers are 32-bit.
+  std::int32_t current_frame = 0;
+  std::int32_t min_frame = 0;
+  std::int32_t max_frame = 0;
+  double frame_step = 1;
+  int point_count = 0;
+  int data_index = 0;
+  std::int32_t play_from = 0;
+  std::int32_t play_to = 0;
+  bool stop_requested = false;
+
+  // Physical parameters.
+  float fps = 30;
+  float previous_fps = 30;
+  float gravity = 9.8f;
+  float mass1 = 1, mass2 = 0;
+  float inertia1 = 0, inertia2 = 0;
+  float video_scale_x = 400, video_scale_y = 400;
+  float previous_scale_x = 400, previous_scale_y = 400;
+  float x_origin = 0, y_origin = 0;
+
+  // Marked data; indices 0..max_points + 3 are valid.
+  std::vector<float> t_values, x1_values, y1_values, x2_values, y2_values;
+  int active_data_set = 1;
+  float cursor_x = 0, cursor_y = 0;
+
+  // Marking modes.
+  bool new_origin_pending = false;
+  bool new_scale_pending = false;
+  float scale_point1_x = -1000, scale_point1_y = -1000;
+  float scale_point2_x = -2000, scale_point2_y = -2000;
+
+  // Overlay settings (menu state, not persisted).
+  bool grid_on = false;
+  QColor grid_color = Qt::black;
+  int line_mode = 0;   // 0 none, 1 horizontal, 2 vertical, 3 both
+  int line_width = 1;  // 1 thin, 2 medium, 4 thick
+  int circle_size = 1;
+  float circle_radius = 8;
+  QColor set1_color{255, 0, 0}, set2_color{0, 255, 0};
+  QColor current_point_color{255, 0, 255};
+  bool show_all_points = true;
+  VectorMode vector_mode = VectorMode::None;
+  int vector_length_factor = 1;
+
+  // Owned by the files subsystem.
+  QString video_name;
+  QString data_file_path;
+  QString last_open_drive;
+  bool retrieve_data_pending = false;
+  bool options_done = false, open_chosen = false, capture_chosen = false;
+  bool avi_params_found = false;
+  int print_copies = 1;
+  QString browser_document_path;
+  QString figure_image_path;
+
+  // Graph set.
+  int graph_count = 0;
+
+  // Analysis series (32-bit floats, same bounds as the marked data) and the graph
+  // code's double arrays; filled by the analysis and graph subsystems.
+  std::vector<std::vector<float>*> extra_float_arrays;
+  std::vector<std::vector<double>*> extra_double_arrays;
+};
+
+extern ExperimentState state;
+
+// Re-dimensions every per-point array to indices 0..max_points + 3, keeping the
+// contents of surviving elements; new elements of the position arrays are UNMARKED,
+// of every other array 0.
+void resize_data_arrays();
+
+// Returns the state to that of a fresh experiment; settings and overlay choices stay.
+void reset_experiment();
+
+// t_values = 0 and the four position arrays = UNMARKED for 0..max_points (clipped to
+// the arrays' size).
+void clear_marks();
+
+// point_count = floor((max_frame - min_frame) / frame_step).
+void recount_points();
+
+// The number-to-text rule of every readout, table and report: "##0.###", or a
+// mantissa with two decimals and "E+nn" when |v| > 1000 or |v| < 0.01 (so 0 gives
+// 0.00E+00). The single-precision overload compares the float widened to double,
+// so 0.01f (just below 0.01) gives 1.00E-02.
+QString format_number(double v);
+QString format_number(float v);
+
+// Reads the number at the start of `text` as a readout would (VB Val): leading blanks
+// skipped, then an optional sign, digits, a decimal point and an exponent; 0 when
+// the text does not start with a number.
+double leading_number(const QString& text);
+
+}  // namespace zvk
