@@ -1,6 +1,37 @@
+// zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
+#include "platform/twips.h"
+#include "shell/main_window.h"
+
 #include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QStringList>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName(QStringLiteral("zelvan-kinetics"));
+  QApplication::setOrganizationName(QStringLiteral("zelvan-kinetics"));
+
+  // The command line is the video path; blanks inside it belong to the path.
+  QStringList words;
+  double scale = qEnvironmentVariableIsSet("ZVK_SCALE") ? qEnvironmentVariable("ZVK_SCALE").toDouble() : 0;
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--scale") && i + 1 < args.size()) {
+      scale = args[++i].toDouble();
+      continue;
+    }
+    words << args[i];
+  }
+  if (scale <= 0) {
+    const int avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 0;
+    scale = zvk::choose_display_scale(zvk::MAIN_HEIGHT_TWIPS, avail);
+  }
+  zvk::set_display_scale(scale);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPointSizeF(8.0 * scale);
+  QApplication::setFont(font);
+
+  zvk::start_up(words.join(QLatin1Char(' ')));
+  return QApplication::exec();
 }

@@ -66,7 +66,9 @@ QString extension_of(const QString& path) {
 
 bool write_file_atomic(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered: a short write (a full disk) must show in write()'s count; through the
+  // buffer, Qt reports a partly written flush as success and commits a cut file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
@@ -83,12 +85,16 @@ QByteArray crlf_text(const QStringList& lines) {
   return out;
 }
 
+QString decode_text(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+  return text;
+}
+
 std::optional<QStringList> read_text_lines(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+  const QString text = decode_text(file.readAll());
   QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& l : lines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);

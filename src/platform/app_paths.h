@@ -40,6 +40,9 @@ bool write_file_atomic(const QString& path, const QByteArray& bytes);
 // Joins lines with CRLF, each line ended (the form of every text file we write).
 QByteArray crlf_text(const QStringList& lines);
 
+// Decodes the bytes of a text file: UTF-8, or Latin-1 when they are not valid UTF-8.
+QString decode_text(const QByteArray& bytes);
+
 // Reads a text file as lines, accepting CRLF and LF; nullopt when it cannot be read.
 std::optional<QStringList> read_text_lines(const QString& path);
 

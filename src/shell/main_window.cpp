@@ -1,0 +1,275 @@
+#include "shell/main_window.h"
+
+#include "browser/browser_mode.h"
+#include "files/opening.h"
+#include "platform/app_paths.h"
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "platform/twips.h"
+#include "shell/experiment_state.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "shell/ui_hooks.h"
+#include "video/navigation.h"
+#include "video/panels.h"
+#include "video/video_commands.h"
+#include "video/video_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace zvk {
+
+namespace {
+QPointer<MainWindow> g_window;
+}
+
+MainWindow* physics_mdi() { return g_window.data(); }
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("PHYSICSMDI"));
+  setWindowTitle(QStringLiteral("Zelvan-Kinetics"));
+  area_ = new QMdiArea(this);
+  area_->setObjectName(QStringLiteral("mdi_area"));
+  area_->setBackground(QBrush(QColor(128, 128, 128)));
+  setCentralWidget(area_);
+  register_main_window(this);
+  g_window = this;
+  build_menus();
+}
+
+QMenu* MainWindow::menu(const QString& name) const { return findChild<QMenu*>(name); }
+
+QAction* MainWindow::menu_action(const QString& menu_name) const {
+  QMenu* m = menu(menu_name);
+  if (m) return m->menuAction();
+  return findChild<QAction*>(menu_name);
+}
+
+void MainWindow::build_menus() { build_main_menus(this); }
+
+void MainWindow::keep_fixed_size() {
+  const QSize fixed(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
+  setMinimumSize(fixed);
+  setMaximumSize(fixed);
+  if (size() != fixed) resize(fixed);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isMinimized() || restoring_) return;
+  restoring_ = true;
+  keep_fixed_size();
+  restoring_ = false;
+  if (state.video_open) {
+    QCoreApplication::processEvents();
+    refresh_video();
+    redraw_overlay();
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // It may be minimised, never maximised or full screen.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    QTimer::singleShot(0, this, [this] {
+      setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+      keep_fixed_size();
+    });
+  }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (handle_help_key(event)) return;
+  QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!query_unload()) {
+    event->ignore();
+    return;
+  }
+  shut_down();
+  event->accept();
+}
+
+QWidget* add_child_window(QWidget* content, double left, double top, double width,
+                          double height, bool framed) {
+  MainWindow* w = physics_mdi();
+  if (!w) return content;
+  auto* sub = new QMdiSubWindow(nullptr, framed ? Qt::SubWindow : (Qt::SubWindow | Qt::FramelessWindowHint));
+  sub->setObjectName(content->objectName() + QStringLiteral("_frame"));
+  sub->setWidget(content);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  w->area()->addSubWindow(sub);
+  set_child_geometry(content, left, top, width, height);
+  sub->show();
+  return sub;
+}
+
+static QWidget* frame_of(QWidget* content) {
+  if (!content) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(content->parentWidget())) return sub;
+  return content;
+}
+
+void set_child_geometry(QWidget* content, double left, double top, double width, double height) {
+  if (QWidget* f = frame_of(content)) f->setGeometry(twips_rect(left, top, width, height));
+}
+
+void close_child_window(QWidget* content) {
+  if (QWidget* f = frame_of(content)) {
+    f->hide();
+    f->deleteLater();
+  }
+}
+
+QString command_line_path(const QString& command_line, const QString& base_dir) {
+  QString path = command_line;
+  const bool last_quote = command_line.endsWith(QLatin1Char('"'));
+  if (path.startsWith(QLatin1Char('"'))) path.remove(0, 1);
+  if (last_quote && !path.isEmpty()) path.chop(1);
+  if (!path.isEmpty() && QFileInfo(path).isRelative()) path = QDir(base_dir).absoluteFilePath(path);
+  return path;
+}
+
+static QString build_about_text() {
+  return message_lines({QStringLiteral("Zelvan-Kinetics"), QString(),
+                        QStringLiteral("Video analysis of motion for the physics laboratory."),
+                        QStringLiteral("Made by the Zelvan-Kinetics developers; see the project's web page "
+                                       "for updates and lab documents."),
+                        QString(), QString(), QStringLiteral("This software uses JPEG routines"),
+                        QStringLiteral("based on the work of the"), QStringLiteral("Independent JPEG Group.")});
+}
+
+void start_up(const QString& command_line) {
+  // Each step runs even when an earlier one failed.
+  auto* w = new MainWindow();
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    const QSize size(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
+    w->setFixedSize(size);
+    w->move(avail.x() + (avail.width() - size.width()) / 2,
+            avail.y() + (avail.height() - size.height()) / 2 - twips_to_px(10));
+  } else {
+    w->setFixedSize(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
+  }
+
+  state.app_path = default_app_path();
+
+  state.zoom_mode = 0;
+  state.allow_any_data_file_name = true;
+  state.video_speed_delay = 0;
+  state.browser_mode_default = true;
+  state.browser_mode = state.browser_mode_default;
+  state.video_cursor = 10;
+  state.allow_data_retrieval = false;
+  state.max_points = 50;
+  state.default_fps = 30;
+  state.advanced_interface = false;
+  state.capture_board_installed = false;
+  state.show_all_points = true;
+  state.allow_capture_save = true;
+  state.copy_to_temp = false;
+  state.capture_file_name = default_capture_file_name();
+  state.temp_file_name = default_temp_file_name();
+  state.defaults_locked = false;
+  state.copy_to_temp_automatic = false;
+  state.video_problems = false;
+  state.lab_directory = default_lab_directory();
+
+  read_settings();
+  resize_data_arrays();
+  reset_experiment();
+
+  state.vector_mode = VectorMode::None;
+  state.vector_length_factor = 1;
+  load_control_panels();
+  ui_reset_panels();
+
+  state.set1_color = QColor(255, 0, 0);
+  state.set2_color = QColor(0, 255, 0);
+  state.line_width = 1;
+  state.circle_size = 1;
+  state.line_mode = 0;
+  state.grid_on = false;
+  sync_menu_checks();
+
+  state.about_text = build_about_text();
+  w->show();
+
+  if (!command_line.isEmpty()) {
+    state.command_line_file = command_line_path(command_line, QDir::currentPath());
+    state.browser_mode = false;
+    open_command_line_video(state.command_line_file);
+    return;
+  }
+  if (state.browser_mode) {
+    state.browser_unavailable = false;
+    show_menus_empty();
+    set_help_menu_shown(false);
+    load_browser_window();
+    if (state.browser_unavailable) disable_browser_mode();
+  }
+}
+
+void open_command_line_video(const QString& path) { open_video_by_path(path); }
+
+bool query_unload() {
+  bool allowed = true;
+  if (state.enlarged_graph_open) {
+    message_box(QStringLiteral("You cannot close Zelvan-Kinetics from this screen.  Click the left mouse "
+                               "button on this graph, then close Zelvan-Kinetics."));
+    allowed = false;
+  }
+  if (state.print_mode) {
+    message_box(QStringLiteral("You cannot close Zelvan-Kinetics from this screen.  Use the OK or Cancel "
+                               "button to exit the print mode first."));
+    allowed = false;
+  }
+  return allowed;
+}
+
+void shut_down() {
+  request_stop_of_running_loops();
+  close_video();
+}
+
+void confirm_exit() {
+  if (state.local_help_on) {
+    message_box(message_lines({QStringLiteral("Exit"), QString(),
+                               QStringLiteral("Use this button to exit Zelvan-Kinetics.")}));
+    return;
+  }
+  const Answer a = message_box(QStringLiteral("Exit Zelvan-Kinetics?"), Buttons::OkCancel,
+                               QStringLiteral("Zelvan-Kinetics"));
+  if (a != Answer::Cancel) {
+    QCoreApplication::processEvents();
+    if (MainWindow* w = physics_mdi()) {
+      request_stop_of_running_loops();
+      close_video();
+      // Deleted later, never under a running loop.
+      w->hide();
+      w->deleteLater();
+    }
+    return;
+  }
+  if (state.video_open) {
+    refresh_video();
+    redraw_overlay();
+  }
+}
+
+void show_about() { message_box(state.about_text, Buttons::Ok, QStringLiteral("About Zelvan-Kinetics")); }
+
+}  // namespace zvk

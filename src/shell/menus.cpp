@@ -1,0 +1,242 @@
+#include "shell/menus.h"
+
+#include "shell/experiment_state.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QUrl>
+#include <map>
+
+namespace zvk {
+
+namespace {
+
+QString slug(const QString& caption) {
+  QString s = caption.toLower();
+  s.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
+  while (s.startsWith(QLatin1Char('_'))) s.remove(0, 1);
+  while (s.endsWith(QLatin1Char('_'))) s.chop(1);
+  return s;
+}
+
+std::map<QString, std::function<void()>>& handlers() {
+  static std::map<QString, std::function<void()>> h;
+  return h;
+}
+
+QAction* add_item(QMenu* menu, const QString& prefix, const QString& caption, bool checkable = false) {
+  QAction* a = menu->addAction(caption);
+  const QString name = prefix + QLatin1Char('_') + slug(caption);
+  a->setObjectName(name);
+  a->setCheckable(checkable);
+  QObject::connect(a, &QAction::triggered, a, [name] {
+    auto it = handlers().find(name);
+    if (it != handlers().end() && it->second) it->second();
+  });
+  return a;
+}
+
+QMenu* add_menu(QMenuBar* bar, const QString& name, const QString& caption) {
+  QMenu* m = bar->addMenu(caption);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name + QStringLiteral("_menu"));
+  return m;
+}
+
+QMenu* add_submenu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* m = parent->addMenu(caption);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name + QStringLiteral("_menu"));
+  return m;
+}
+
+// A menu that is itself an item ("FPS", "Gravity", "Defaults").
+QAction* add_bar_item(QMenuBar* bar, const QString& name, const QString& caption) {
+  QAction* a = bar->addAction(caption);
+  a->setObjectName(name);
+  QObject::connect(a, &QAction::triggered, a, [name] {
+    auto it = handlers().find(name);
+    if (it != handlers().end() && it->second) it->second();
+  });
+  return a;
+}
+
+const QStringList& video_menus() {
+  static const QStringList names{QStringLiteral("Video_cursor"), QStringLiteral("lines"),
+                                 QStringLiteral("circles"),      QStringLiteral("Video_scale_origin"),
+                                 QStringLiteral("fps"),          QStringLiteral("gravity_local"),
+                                 QStringLiteral("defaults")};
+  return names;
+}
+
+QAction* bar_action(const QString& name) {
+  if (QMenu* m = main_menu(name)) return m->menuAction();
+  return menu_item(name);
+}
+
+void set_shown(const QString& name, bool visible, bool enabled) {
+  if (QAction* a = bar_action(name)) {
+    a->setVisible(visible);
+    a->setEnabled(enabled);
+  }
+}
+
+}  // namespace
+
+void build_main_menus(MainWindow* window) {
+  QMenuBar* bar = window->menuBar();
+  bar->setNativeMenuBar(false);
+
+  QMenu* cursor = add_menu(bar, QStringLiteral("Video_cursor"), QStringLiteral("Cursor"));
+  for (const char* c : {"Cross", "Up Arrow", "Size"}) add_item(cursor, QStringLiteral("cursor"), QString::fromLatin1(c), true);
+
+  QMenu* lines = add_menu(bar, QStringLiteral("lines"), QStringLiteral("Lines"));
+  for (const char* c : {"None", "Horizontal", "Vertical", "Both"}) add_item(lines, QStringLiteral("lines"), QString::fromLatin1(c), true);
+  QMenu* grid = add_submenu(lines, QStringLiteral("lines_grid"), QStringLiteral("Grid"));
+  grid->menuAction()->setCheckable(true);
+  for (const char* c : {"Black", "White"}) add_item(grid, QStringLiteral("grid"), QString::fromLatin1(c), true);
+  QMenu* width = add_submenu(lines, QStringLiteral("lines_line_width"), QStringLiteral("Line Width"));
+  for (const char* c : {"Thin", "Medium", "Thick"}) add_item(width, QStringLiteral("width"), QString::fromLatin1(c), true);
+
+  QMenu* circles = add_menu(bar, QStringLiteral("circles"), QStringLiteral("Circles"));
+  QMenu* size = add_submenu(circles, QStringLiteral("circles_size"), QStringLiteral("Size"));
+  for (const char* c : {"Small", "Medium", "Large"}) add_item(size, QStringLiteral("size"), QString::fromLatin1(c), true);
+  QMenu* color = add_submenu(circles, QStringLiteral("circles_color"), QStringLiteral("Color"));
+  for (const char* c : {"Red/Green", "Blue/Yellow"}) add_item(color, QStringLiteral("color"), QString::fromLatin1(c), true);
+  add_item(circles, QStringLiteral("circles"), QStringLiteral("Show All"), true);
+  add_item(circles, QStringLiteral("circles"), QStringLiteral("Show Current"), true);
+  QMenu* vectors = add_submenu(circles, QStringLiteral("circles_vectors"), QStringLiteral("Vectors"));
+  for (const char* c : {"None", "Direction of v", "Direction of a", "Direction of v and a", "Direction of p",
+                        "Direction of Fnet", "Direction of p and Fnet"})
+    add_item(vectors, QStringLiteral("vectors"), QString::fromLatin1(c), true);
+  if (QAction* v = menu_item(QStringLiteral("vectors_direction_of_v"))) v->setProperty("system_name", "menu_vectors_v");
+  QMenu* vlen = add_submenu(vectors, QStringLiteral("vectors_vector_length"), QStringLiteral("Vector Length"));
+  for (const char* c : {"Short", "Long"}) add_item(vlen, QStringLiteral("vector_length"), QString::fromLatin1(c), true);
+
+  QMenu* video = add_menu(bar, QStringLiteral("Video_scale_origin"), QStringLiteral("Video"));
+  add_item(video, QStringLiteral("video"), QStringLiteral("New Scale"));
+  add_item(video, QStringLiteral("video"), QStringLiteral("New Origin"));
+  add_item(video, QStringLiteral("video"), QStringLiteral("Copy"));
+  QAction* stretch = video->addAction(QStringLiteral("Stretch to Window"));
+  stretch->setObjectName(QStringLiteral("video_stretch"));
+  QObject::connect(stretch, &QAction::triggered, stretch, [] {
+    auto it = handlers().find(QStringLiteral("video_stretch"));
+    if (it != handlers().end() && it->second) it->second();
+  });
+
+  add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
+  add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));
+  add_bar_item(bar, QStringLiteral("defaults"), QStringLiteral("Defaults"));
+
+  add_menu(bar, QStringLiteral("view"), QStringLiteral("View Graphs"));
+  add_menu(bar, QStringLiteral("tools"), QStringLiteral("Graph Tools"));
+  QMenu* options = add_menu(bar, QStringLiteral("options"), QStringLiteral("Options"));
+  for (const char* c : {"Print", "Video Scale", "New Origin", "Gravity", "Mass 1", "Mass 2", "Inertia 1", "Inertia 2", "FPS"})
+    add_item(options, QStringLiteral("options"), QString::fromLatin1(c));
+
+  QMenu* help = add_menu(bar, QStringLiteral("helpp"), QStringLiteral("Help"));
+  add_item(help, QStringLiteral("helpp"), QStringLiteral("Turn Local Help On"));
+  add_item(help, QStringLiteral("helpp"), QStringLiteral("About Zelvan-Kinetics"));
+  on_menu_item(QStringLiteral("helpp_about_zelvan_kinetics"), [] { show_about(); });
+
+  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+}
+
+QAction* menu_item(const QString& name) {
+  MainWindow* w = physics_mdi();
+  return w ? w->findChild<QAction*>(name) : nullptr;
+}
+
+QMenu* main_menu(const QString& name) {
+  MainWindow* w = physics_mdi();
+  return w ? w->findChild<QMenu*>(name) : nullptr;
+}
+
+void on_menu_item(const QString& name, std::function<void()> handler) { handlers()[name] = std::move(handler); }
+
+void set_menu_checked(const QString& name, bool checked) {
+  QAction* a = menu_item(name);
+  if (!a) a = bar_action(name);
+  if (a) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+
+bool menu_checked(const QString& name) {
+  QAction* a = menu_item(name);
+  return a && a->isChecked();
+}
+
+void show_menus_empty() {
+  for (const QString& m : video_menus()) set_shown(m, false, false);
+  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+}
+
+void show_menus_video() {
+  for (const QString& m : video_menus()) set_shown(m, true, true);
+  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+  set_help_menu_shown(true);
+}
+
+void show_menus_graph() {
+  set_shown(QStringLiteral("view"), true, true);
+  set_shown(QStringLiteral("tools"), true, false);
+  set_shown(QStringLiteral("options"), true, true);
+  set_help_menu_shown(true);
+}
+
+void set_help_menu_shown(bool shown) { set_shown(QStringLiteral("helpp"), shown, shown); }
+
+bool menu_shown(const QString& name) {
+  QAction* a = bar_action(name);
+  return a && a->isVisible() && a->isEnabled();
+}
+
+void sync_menu_checks() {
+  set_menu_checked(QStringLiteral("cursor_size"), state.video_cursor == 5);
+  set_menu_checked(QStringLiteral("cursor_up_arrow"), state.video_cursor == 10);
+  set_menu_checked(QStringLiteral("cursor_cross"), state.video_cursor == 2);
+  set_menu_checked(QStringLiteral("width_thin"), state.line_width == 1);
+  set_menu_checked(QStringLiteral("width_medium"), state.line_width == 2);
+  set_menu_checked(QStringLiteral("width_thick"), state.line_width == 4);
+  set_menu_checked(QStringLiteral("lines_none"), !state.grid_on && state.line_mode == 0);
+  set_menu_checked(QStringLiteral("lines_horizontal"), !state.grid_on && state.line_mode == 1);
+  set_menu_checked(QStringLiteral("lines_vertical"), !state.grid_on && state.line_mode == 2);
+  set_menu_checked(QStringLiteral("lines_both"), !state.grid_on && state.line_mode == 3);
+  set_menu_checked(QStringLiteral("size_small"), state.circle_size == 1);
+  set_menu_checked(QStringLiteral("size_medium"), state.circle_size == 2);
+  set_menu_checked(QStringLiteral("size_large"), state.circle_size == 3);
+  const bool red_green = state.set1_color == QColor(255, 0, 0);
+  set_menu_checked(QStringLiteral("color_red_green"), red_green);
+  set_menu_checked(QStringLiteral("color_blue_yellow"), !red_green);
+  set_menu_checked(QStringLiteral("circles_show_all"), state.show_all_points);
+  set_menu_checked(QStringLiteral("circles_show_current"), !state.show_all_points);
+  const VectorMode v = state.vector_mode;
+  set_menu_checked(QStringLiteral("vectors_none"), v == VectorMode::None);
+  set_menu_checked(QStringLiteral("vectors_direction_of_v"), v == VectorMode::V);
+  set_menu_checked(QStringLiteral("vectors_direction_of_a"), v == VectorMode::A);
+  set_menu_checked(QStringLiteral("vectors_direction_of_v_and_a"), v == VectorMode::VAndA);
+  set_menu_checked(QStringLiteral("vectors_direction_of_p"), v == VectorMode::P);
+  set_menu_checked(QStringLiteral("vectors_direction_of_fnet"), v == VectorMode::Fnet);
+  set_menu_checked(QStringLiteral("vectors_direction_of_p_and_fnet"), v == VectorMode::PAndFnet);
+  set_menu_checked(QStringLiteral("vector_length_short"), state.vector_length_factor == 1);
+  set_menu_checked(QStringLiteral("vector_length_long"), state.vector_length_factor == 2);
+}
+
+bool handle_help_key(QKeyEvent* event) {
+  if (event->key() != Qt::Key_F1) return false;
+  // The help pages are installed beside the program as help/<topic>.htm.
+  const QString page = QStringLiteral("%1/help/%2.htm").arg(QCoreApplication::applicationDirPath()).arg(state.help_topic);
+  if (QFileInfo::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+  return true;
+}
+
+}  // namespace zvk

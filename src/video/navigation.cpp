@@ -1,0 +1,377 @@
+#include "video/navigation.h"
+
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "shell/experiment_state.h"
+#include "shell/settings.h"
+#include "shell/ui_hooks.h"
+#include "video/panels.h"
+#include "video/video_commands.h"
+#include "video/video_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zvk {
+
+namespace {
+int g_loop_depth = 0;
+bool g_abort_loops = false;
+
+const QString VCR = QStringLiteral("VCR");
+
+std::int32_t to_frame(double v) {
+  const double lo = std::numeric_limits<std::int32_t>::min();
+  const double hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(std::nearbyint(v), lo, hi));
+}
+
+QString step_text() { return number_text(state.frame_step); }
+}  // namespace
+
+std::optional<double> answer_number(const std::optional<QString>& answer) {
+  if (!answer) return std::nullopt;
+  const QString t = answer->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+void set_readout_frame(std::int32_t frame) { set_readout(QStringLiteral("Label1"), QString::number(frame)); }
+
+void update_readouts() {
+  read_position();
+  set_readout(QStringLiteral("Label8"),
+              format_number(static_cast<float>(state.current_frame - state.min_frame) / state.fps));
+  set_readout_frame(state.current_frame);
+}
+
+void update_data_index() {
+  if (!state.video_open) return;
+  read_position();
+  const double step = state.frame_step > 0 ? state.frame_step : 1;
+  // Rounds half to even, as the index rule says.
+  const double index = std::nearbyint((state.current_frame - state.min_frame) / step);
+  state.data_index = static_cast<int>(std::clamp(index, -2147483648.0, 2147483647.0));
+  const QString time = format_number(static_cast<float>(state.current_frame - state.min_frame) / state.fps);
+  set_readout(QStringLiteral("Label8"), time);
+  if (state.data_index < 0 || static_cast<std::size_t>(state.data_index) >= state.t_values.size()) {
+    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_frame) / state.fps));
+    set_readout_frame(state.current_frame);
+    message_box(QStringLiteral("Subscript out of range"));
+    return;
+  }
+  state.t_values[static_cast<std::size_t>(state.data_index)] = static_cast<float>(leading_number(time));
+  set_readout_frame(state.current_frame);
+}
+
+FrameRange clamp_range(FrameRange r, std::int64_t last_frame, double frame_step, int max_points) {
+  const double step = frame_step >= 1 ? frame_step : 1;
+  if (r.min_frame < 0) r.min_frame = 0;
+  if (r.min_frame > last_frame - step) {
+    r.min_frame = static_cast<std::int64_t>(std::floor(last_frame - step));
+    r.max_frame = last_frame;
+  }
+  if (r.max_frame < r.min_frame) r.max_frame = r.min_frame + static_cast<std::int64_t>(std::llround(20 * step));
+  if ((r.max_frame - r.min_frame) / step > max_points)
+    r.max_frame = r.min_frame + static_cast<std::int64_t>(std::floor(step * max_points));
+  if (r.max_frame > last_frame) r.max_frame = last_frame;
+  // A video shorter than one step (or none at all) must not leave negative limits.
+  if (r.min_frame < 0) r.min_frame = 0;
+  if (r.max_frame < 0) r.max_frame = 0;
+  if (r.max_frame < r.min_frame) r.max_frame = r.min_frame;
+  return r;
+}
+
+void clamp_frame_range() {
+  const FrameRange r = clamp_range({state.min_frame, state.max_frame}, state.last_frame, state.frame_step, state.max_points);
+  state.min_frame = static_cast<std::int32_t>(r.min_frame);
+  state.max_frame = static_cast<std::int32_t>(r.max_frame);
+  set_readout(QStringLiteral("frame"), QString::number(state.max_frame));
+  set_readout(QStringLiteral("Label2"), QString::number(state.min_frame));
+}
+
+void clamp_and_seek() {
+  clamp_frame_range();
+  seek_to_min_frame();
+}
+
+void step_forward() {
+  if (!state.video_open) return;
+  if (state.current_frame + state.frame_step <= state.max_frame) {
+    apply_video_geometry();
+    send_video_command(QStringLiteral("step physicsvideo wait by ") + step_text());
+  }
+  if (state.video_problems) refresh_video();
+}
+
+void step_back() {
+  if (!state.video_open) return;
+  if (state.current_frame - state.frame_step >= state.min_frame) {
+    apply_video_geometry();
+    send_video_command(QStringLiteral("step physicsvideo reverse wait by ") + step_text());
+  }
+  if (state.video_problems) refresh_video();
+}
+
+void step_forward_one() {
+  if (!state.video_open) return;
+  if (state.current_frame + 1 <= state.last_frame) {
+    apply_video_geometry();
+    send_video_command(QStringLiteral("step physicsvideo wait by 1"));
+    if (state.mci_error == 0) state.current_frame += 1;
+  }
+  if (state.current_frame == state.last_frame) {
+    set_control_enabled(VCR, QStringLiteral("Command2"), false);
+    set_control_enabled(VCR, QStringLiteral("Command24"), false);
+  }
+}
+
+void step_back_one() {
+  if (!state.video_open) return;
+  if (state.current_frame > 0) {
+    apply_video_geometry();
+    send_video_command(QStringLiteral("step physicsvideo reverse wait by 1"));
+    if (state.mci_error == 0) state.current_frame -= 1;
+  }
+  if (state.current_frame == 0) {
+    set_control_enabled(VCR, QStringLiteral("Command3"), false);
+    set_control_enabled(VCR, QStringLiteral("Command23"), false);
+  }
+}
+
+void playback_delay() {
+  // video_speed_delay counts microseconds of waiting; 0 plays as fast as frames show.
+  const double us = std::max(0.0, state.video_speed_delay);
+  if (us <= 0) return;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.nsecsElapsed() / 1000.0 < us && !g_abort_loops) {
+    QCoreApplication::processEvents();
+    const double left_us = us - timer.nsecsElapsed() / 1000.0;
+    if (left_us > 2000) QThread::usleep(1000);
+  }
+}
+
+bool play_loop_running() { return g_loop_depth > 0; }
+
+void request_stop_of_running_loops() {
+  state.stop_requested = true;
+  if (g_loop_depth > 0) g_abort_loops = true;
+}
+
+bool advanced_frame_showing() {
+  const double left = control_left(VCR, QStringLiteral("Frame3"));
+  return left >= 0 && left < 2520;
+}
+
+QString play_direction() {
+  const QString d = control_text(VCR, QStringLiteral("Command20"));
+  return d.isEmpty() ? QStringLiteral("Forward") : d;
+}
+
+void set_play_direction(const QString& direction) { set_control_text(VCR, QStringLiteral("Command20"), direction); }
+
+void play_loop() {
+  if (!state.video_open) return;
+  struct Depth {
+    Depth() { ++g_loop_depth; }
+    ~Depth() {
+      if (--g_loop_depth == 0) g_abort_loops = false;
+    }
+  } depth;
+  set_control_enabled(VCR, QStringLiteral("back"), false);
+  set_control_enabled(VCR, QStringLiteral("step"), false);
+  const bool advanced = advanced_frame_showing();
+  if (advanced) {
+    state.play_from = 0;
+    state.play_to = state.last_frame;
+  } else {
+    state.play_from = state.min_frame;
+    state.play_to = state.max_frame;
+  }
+  read_position();
+  bool reverse = play_direction() == QLatin1String("Reverse");
+  // Each pass runs one direction; the caption may flip it between frames.
+  for (;;) {
+    bool switched = false;
+    if (!reverse) {
+      while (state.current_frame <= state.play_to) {
+        QCoreApplication::processEvents();
+        if (g_abort_loops || !state.video_open) return;
+        if (play_direction() == QLatin1String("Reverse")) { switched = true; break; }
+        if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        send_video_command(QStringLiteral("step physicsvideo wait by 1"));
+        update_readouts();
+        playback_delay();
+        state.current_frame += 1;
+      }
+    } else {
+      while (state.current_frame >= state.play_from) {
+        QCoreApplication::processEvents();
+        if (g_abort_loops || !state.video_open) return;
+        if (play_direction() == QLatin1String("Forward")) { switched = true; break; }
+        if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        send_video_command(QStringLiteral("step physicsvideo reverse wait by 1"));
+        update_readouts();
+        playback_delay();
+        state.current_frame -= 1;
+      }
+    }
+    if (!switched) break;
+    reverse = !reverse;
+  }
+  // End of the range.
+  if (advanced_frame_showing()) {
+    if (play_direction() != QLatin1String("Forward")) {
+      set_play_direction(QStringLiteral("Forward"));
+      set_control_enabled(VCR, QStringLiteral("Command2"), true);
+      set_control_enabled(VCR, QStringLiteral("Command24"), true);
+      set_control_enabled(VCR, QStringLiteral("Command3"), false);
+      set_control_enabled(VCR, QStringLiteral("Command23"), false);
+    } else {
+      set_play_direction(QStringLiteral("Reverse"));
+      set_control_enabled(VCR, QStringLiteral("Command3"), true);
+      set_control_enabled(VCR, QStringLiteral("Command23"), true);
+      set_control_enabled(VCR, QStringLiteral("Command2"), false);
+      set_control_enabled(VCR, QStringLiteral("Command24"), false);
+    }
+    set_control_enabled(VCR, QStringLiteral("Command6"), false);
+  } else {
+    set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Play >"));
+    set_play_direction(QStringLiteral("Forward"));
+    show_basic_controls();
+    seek_to_min_frame();
+    update_readouts();
+    if (state.video_problems) refresh_video();
+    redraw_overlay();
+  }
+}
+
+void play_range_by_steps() {
+  if (!state.video_open) return;
+  state.play_from = state.min_frame;
+  state.play_to = state.max_frame;
+  for (std::int32_t f = state.play_from; f <= state.play_to; ++f) {
+    send_video_command(QStringLiteral("step physicsvideo wait by 1"));
+    playback_delay();
+  }
+}
+
+void set_min_frame() {
+  const auto answer = answer_number(input_box(
+      QStringLiteral("This is the minimum frame analyzed.  You may change the value by entering a new value below.  "
+                     "You will lose all the data already taken."),
+      QStringLiteral("Minimum frame analyzed"), QString::number(state.min_frame)));
+  if (!answer || *answer == state.min_frame || *answer < 0) return;
+  state.min_frame = to_frame(*answer);
+  clamp_and_seek();
+  clear_marks();
+  recount_points();
+  seek_to_min_frame();
+  update_readouts();
+}
+
+void set_max_frame() {
+  const auto answer = answer_number(input_box(
+      QStringLiteral("This is the maximum frame analyzed.  You may change the value by entering a new value below."),
+      QStringLiteral("Maximum Frame Analyzed"), QString::number(state.max_frame)));
+  if (answer && *answer >= state.frame_step) {
+    state.max_frame = to_frame(*answer);
+    clamp_and_seek();
+  }
+  recount_points();
+  seek_to_min_frame();
+  update_readouts();
+  redraw_overlay();
+}
+
+void set_frame_step() {
+  const auto answer = answer_number(input_box(
+      QStringLiteral("This is the number of frames stepped each time you press the right mouse button in the "
+                     "'Physics Video' window or when you press the 'Step' or 'Back' buttons.  You may change the value "
+                     "by entering a new value below.  You will lose all the data already taken."),
+      QStringLiteral("Number of frames stepped."), QString::number(state.frame_step)));
+  if (!answer || *answer == state.frame_step || *answer < 1) return;
+  // A step beyond any video's length is as good as the largest frame number.
+  state.frame_step = std::min(*answer, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+  clamp_and_seek();
+  clear_marks();
+  set_readout(QStringLiteral("Label7"), QString::number(state.frame_step));
+  recount_points();
+  seek_to_min_frame();
+  update_data_index();
+}
+
+void mark_min_frame() {
+  read_position();
+  state.min_frame = state.current_frame;
+  clamp_frame_range();
+  clear_marks();
+  recount_points();
+  update_readouts();
+}
+
+void mark_max_frame() {
+  read_position();
+  state.max_frame = state.current_frame;
+  clamp_frame_range();
+  recount_points();
+  update_readouts();
+}
+
+static std::optional<double> ask_fps(const QString& prompt) {
+  return answer_number(input_box(prompt, QStringLiteral("Frames per Second"), QString::number(state.fps)));
+}
+
+void set_fps_video() {
+  if (state.local_help_on) {
+    message_box(QStringLiteral("This menu option sets the Frames Per Second and affects the time interval for "
+                               "analysis.  Use this menu item to set the FPS capture rate when capturing video from "
+                               "within Zelvan-Kinetics."));
+    return;
+  }
+  const auto answer = ask_fps(QStringLiteral(
+      "This is the frames per second value.  For NTSC, this value is 30 FPS.  For PAL, this value is 25 FPS.  If you "
+      "are using a high speed camera or time lapse photography, you may change the value by entering a new value "
+      "below."));
+  state.previous_fps = state.fps;
+  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+    state.fps = state.default_fps = static_cast<float>(*answer);
+    rescale_times();
+    write_settings();
+  }
+}
+
+void set_fps_graphs() {
+  const auto answer = ask_fps(QStringLiteral(
+      "This is the frames per second value.  For standard video cameras, this value is 30 FPS.  If you are using a "
+      "high speed camera or time lapse photography, you may change the value by entering a new value below."));
+  state.previous_fps = state.fps;
+  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+    state.fps = static_cast<float>(*answer);
+    rescale_times();
+    if (graphs_recompute_hook()) graphs_recompute_hook()();
+  }
+}
+
+void rescale_times() {
+  const float ratio = state.previous_fps / state.fps;
+  const int last = std::min<int>(state.point_count, static_cast<int>(state.t_values.size()) - 1);
+  for (int i = 0; i <= last; ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
+  const double shown = leading_number(readout(QStringLiteral("Label8")));
+  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(shown * ratio)));
+}
+
+std::function<void()>& graphs_recompute_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace zvk

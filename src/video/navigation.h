@@ -1,0 +1,72 @@
+// Frame navigation and playback: frames, data points and times kept consistent,
+// the analysed range kept inside the video, steps, the play loop, the range and
+// step input boxes, and the frames-per-second changes.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace zvk {
+
+// Readouts: Time = format_number((current_frame - min_frame) / fps) after reading
+// the position; Frame = current_frame.
+void update_readouts();
+// update_readouts and also data_index and t_values[data_index] (the time as the
+// readout shows it). An index outside the arrays shows a message, stores nothing.
+void update_data_index();
+void set_readout_frame(std::int32_t frame);
+
+// The pure clamp of the analysed range: applied in order, never leaving min or max
+// below 0.
+struct FrameRange {
+  std::int64_t min_frame, max_frame;
+};
+FrameRange clamp_range(FrameRange r, std::int64_t last_frame, double frame_step, int max_points);
+
+// clamp_range over the state, then the Min Frame and Max Frame readouts.
+void clamp_frame_range();
+void clamp_and_seek();
+
+void step_forward();
+void step_back();
+void step_forward_one();
+void step_back_one();
+
+// Plays frame by frame until the end of the range or until stop_requested; the
+// direction is the caption of `Command20` ("Forward" / "Reverse").
+void play_loop();
+void play_range_by_steps();
+// The pause between played frames; grows with video_speed_delay, 0 is none.
+void playback_delay();
+// True while play_loop runs.
+bool play_loop_running();
+// Ends a running play loop at its next frame (a close or a new video is coming).
+void request_stop_of_running_loops();
+
+// The input boxes of the Min Frame, Max Frame and Step by buttons.
+void set_min_frame();
+void set_max_frame();
+void set_frame_step();
+void mark_min_frame();
+void mark_max_frame();
+
+// Frames per second: the video-screen "FPS" menu and the graph screens' item.
+void set_fps_video();
+void set_fps_graphs();
+void rescale_times();
+// Run after the graph screens' rate change: recomputes and redraws the graphs.
+std::function<void()>& graphs_recompute_hook();
+
+// An input-box answer as a number: nullopt for a cancel, an empty answer or text
+// that is not a number.
+std::optional<double> answer_number(const std::optional<QString>& answer);
+
+// Whether the advanced "Video" frame of the control panel is showing.
+bool advanced_frame_showing();
+// The play direction held by the caption of `Command20`.
+QString play_direction();
+void set_play_direction(const QString& direction);
+
+}  // namespace zvk

@@ -1,0 +1,41 @@
+// The video command layer: every control of the video goes through one text command
+// to the media device under the alias `physicsvideo`; the return text and result
+// code land in `mci_return` and `mci_error`. Opening, closing, refreshing and seeking.
+#pragma once
+
+#include <QString>
+
+namespace zvk {
+
+// A number as command text: one blank then the digits, or "-" then the digits
+// ("play physicsvideo wait from " + number_text(12) gives two blanks before 12).
+QString number_text(double v);
+
+// Sends one command. Pending window events run first, except for step commands.
+// Nothing is shown for a failure: the code stays in state.mci_error.
+void send_video_command(const QString& text);
+
+// Opens state.video_file: AVIVideo first, then MpegVideo; on a double failure the
+// four-reason message is shown once and state.video_open stays false.
+void open_video();
+// Clears the persistent image; closes the device when a video is open.
+void close_video();
+// Draws the current frame again into the video window (when a video is open).
+void refresh_video();
+// current_frame = the device's position (0 when the command fails).
+void read_position();
+// Shows min_frame (play from min_frame to min_frame) and sets the basic step buttons.
+void seek_to_min_frame();
+// Plays play_from..play_to, then updates the readouts.
+void play_range();
+
+// The video window's persistent image (kept across repaints): clear_persistent_image
+// clears it and turns it off; set_persistent_image turns it on and clears it.
+void clear_persistent_image();
+void set_persistent_image();
+bool persistent_image_on();
+
+// The message shown when no device type can open a video.
+QString could_not_open_video_message();
+
+}  // namespace zvk
