@@ -22,7 +22,7 @@
 using namespace zvk;
 
 namespace {
-const QString BALL = QStringLiteral("falling_ball_avi_mjpeg_640x480_40f.avi");
+const QString BALL = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
 const QString VCR = QStringLiteral("VCR");
 }  // namespace
 
@@ -32,9 +32,10 @@ class VideoLayerTest : public QObject {
   QTemporaryDir app_dir_;
   QPointer<MainWindow> window_;
   std::unique_ptr<ScopedScriptedPrompts> script_;
+  ScriptedPrompts& sp() { return **script_; }
 
   void open_clip(const QString& name) {
-    script_->answers.push_back(Answer::Ok);  // "Experimental parameters could not be found..."
+    sp().answers.push_back(Answer::Ok);  // "Experimental parameters could not be found..."
     open_video_by_path(test::media_path(name));
   }
 
@@ -69,16 +70,16 @@ class VideoLayerTest : public QObject {
     QCOMPARE(state.last_frame, 39);
     QCOMPARE(state.current_frame, 0);
     QCOMPARE(state.max_frame, 39);
-    QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvan-Kinetics-falling_ball_avi_mjpeg_640x480_40f"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvan-Kinetics-falling_ball_avi_mjpeg_640x480"));
     // No saved parameters: the advanced panel in its paused state.
-    QVERIFY(script_->texts().contains(
+    QVERIFY(sp().texts().contains(
         QStringLiteral("Experimental parameters could not be found.  Default parameters will be used.")));
     QCOMPARE(control_text(VCR, QStringLiteral("play")), QStringLiteral("Pause"));
     QVERIFY(advanced_frame_showing());
   }
 
   void mpegOnlyFilesFallBackToTheMpegDevice() {
-    open_clip(QStringLiteral("carts_mp4_h264_640x480_120f_gop50.mp4"));
+    open_clip(QStringLiteral("carts_mp4_h264_640x480_gop50.mp4"));
     QVERIFY(state.video_open);
     QVERIFY(!state.avi_device);
     QCOMPARE(state.last_frame, 119);
@@ -92,7 +93,7 @@ class VideoLayerTest : public QObject {
     f.close();
     open_video_by_path(bad);
     QVERIFY(!state.video_open);
-    QCOMPARE(script_->texts(), QStringList{could_not_open_video_message()});
+    QCOMPARE(sp().texts(), QStringList{could_not_open_video_message()});
     // Navigation does nothing now.
     step_forward();
     step_forward_one();
@@ -121,8 +122,11 @@ class VideoLayerTest : public QObject {
     step_forward();  // 12 > max_frame: not sent
     update_readouts();
     QCOMPARE(state.current_frame, 10);
-    for (int i = 0; i < 5; ++i) step_back();
-    update_readouts();
+    // The caller re-reads the position after every step.
+    for (int i = 0; i < 5; ++i) {
+      step_back();
+      update_readouts();
+    }
     QCOMPARE(state.current_frame, 4);
   }
 
@@ -234,12 +238,12 @@ class VideoLayerTest : public QObject {
     open_clip(BALL);
     state.frame_step = 1;
     // Not a number counts as empty.
-    script_->inputs.push_back(QStringLiteral("abc"));
+    sp().inputs.push_back(QStringLiteral("abc"));
     set_min_frame();
     QCOMPARE(state.min_frame, 0);
     // A minimum past the end is pulled back to last_frame - step, the maximum to the end.
     state.x1_values[0] = 0.5f;
-    script_->inputs.push_back(QStringLiteral("45"));
+    sp().inputs.push_back(QStringLiteral("45"));
     set_min_frame();
     QCOMPARE(state.min_frame, 38);
     QCOMPARE(state.max_frame, 39);
@@ -247,12 +251,12 @@ class VideoLayerTest : public QObject {
     QCOMPARE(state.current_frame, 38);
     QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label2")), QStringLiteral("38"));
     // A huge answer is clamped, not wrapped.
-    script_->inputs.push_back(QStringLiteral("1e15"));
+    sp().inputs.push_back(QStringLiteral("1e15"));
     set_min_frame();
     QCOMPARE(state.min_frame, 38);
-    script_->inputs.push_back(QStringLiteral("2"));
+    sp().inputs.push_back(QStringLiteral("2"));
     set_min_frame();
-    script_->inputs.push_back(QStringLiteral("10"));
+    sp().inputs.push_back(QStringLiteral("10"));
     state.x1_values[1] = 0.25f;
     set_max_frame();
     QCOMPARE(state.max_frame, 10);
@@ -260,12 +264,12 @@ class VideoLayerTest : public QObject {
     QCOMPARE(state.x1_values[1], 0.25f);  // marks kept
     // Step: 0 and 0.5 change nothing; 2 clears the marks.
     for (const char* answer : {"0", "0.5", "x"}) {
-      script_->inputs.push_back(QString::fromLatin1(answer));
+      sp().inputs.push_back(QString::fromLatin1(answer));
       set_frame_step();
       QCOMPARE(state.frame_step, 1.0);
       QCOMPARE(state.x1_values[1], 0.25f);
     }
-    script_->inputs.push_back(QStringLiteral("2"));
+    sp().inputs.push_back(QStringLiteral("2"));
     set_frame_step();
     QCOMPARE(state.frame_step, 2.0);
     QCOMPARE(state.x1_values[1], float(UNMARKED));
@@ -288,13 +292,13 @@ class VideoLayerTest : public QObject {
     QCOMPARE(state.t_values[3], 0.1f);
     QCOMPARE(state.t_values[1], 0.033f);  // the time as the readout shows it
     std::vector<float> before(state.t_values.begin(), state.t_values.begin() + 10);
-    script_->inputs.push_back(QStringLiteral("60"));
+    sp().inputs.push_back(QStringLiteral("60"));
     set_fps_video();
     QCOMPARE(state.fps, 60.0f);
     QCOMPARE(state.default_fps, 60.0f);
     for (int i = 0; i <= 9; ++i) QCOMPARE(state.t_values[i], before[i] * 0.5f);
     // A zero or text answer keeps the rate.
-    script_->inputs.push_back(QStringLiteral("0"));
+    sp().inputs.push_back(QStringLiteral("0"));
     set_fps_video();
     QCOMPARE(state.fps, 60.0f);
     state.default_fps = 30;
@@ -322,17 +326,17 @@ class VideoLayerTest : public QObject {
     open_clip(BALL);
     state.zoom_mode = 0;
     state.x1_values[0] = 0.3f;
-    script_->answers.push_back(Answer::Cancel);
+    sp().answers.push_back(Answer::Cancel);
     cycle_zoom();
     QCOMPARE(state.zoom_mode, 0);
     QCOMPARE(state.x1_values[0], 0.3f);
-    script_->answers.push_back(Answer::Ok);
+    sp().answers.push_back(Answer::Ok);
     cycle_zoom();
     QCOMPARE(state.zoom_mode, 1);
     QCOMPARE(state.x1_values[0], float(UNMARKED));
     QCOMPARE(state.video_width_px, 640.0f);
     QCOMPARE(state.video_height_px, 480);
-    QVERIFY(script_->shown.back().text.contains(QStringLiteral("The video is now stretched to the window.")));
+    QVERIFY(sp().shown.back().text.contains(QStringLiteral("The video is now stretched to the window.")));
     state.zoom_mode = 0;
     apply_and_refresh();
   }
