@@ -1,0 +1,283 @@
+#include "marking/marking.h"
+
+#include "marking/marking_hooks.h"
+#include "marking/scale_origin.h"
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "shell/experiment_state.h"
+#include "shell/ui_hooks.h"
+
+#include <algorithm>
+
+namespace zvk {
+
+namespace {
+
+const QString VCR = QStringLiteral("VCR");
+
+std::optional<QPointF> g_key_marker;
+int g_cursor_choice = 0;  // 0 until the Cursor menu is used: the saved default shows
+
+// No panel means no play can be running.
+bool play_button_idle() {
+  if (!find_control(VCR, QStringLiteral("play"))) return true;
+  return control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >");
+}
+
+// The advanced "Video" frame sits at left 250 when shown and at 2520 (outside the
+// panel) when hidden.
+bool advanced_frame_showing() {
+  const double left = control_left(VCR, QStringLiteral("Frame3"));
+  return left >= 0 && left < 2520;
+}
+
+QString video_window_help() {
+  const QString body =
+      state.video_mode == 1
+          ? QStringLiteral(
+                "This window displays the video experiments.  Clicking the left mouse button, in "
+                "this window, places a circle at the object's position.  Clicking the right mouse "
+                "button, in this window, steps the video forward.  The window is set up as an x-y "
+                "coordinate system, where x and y are zero at the lower left corner.")
+          : QStringLiteral(
+                "This is the video window as it looks when in graphical analysis.  Notice that "
+                "when using the Step buttons, a mark moves on the video screen as a line moves on "
+                "the graph.");
+  return message_lines({QStringLiteral("Video Screen"), QString(), body, QString(),
+                        QStringLiteral("NOTE:"),
+                        QStringLiteral("The video image may disappear when you open another "
+                                       "application on top of it.  To refresh the video, press "
+                                       "the Play button or a Step button.")});
+}
+
+bool index_in_arrays(int index) {
+  const std::size_t n = std::min({state.x1_values.size(), state.y1_values.size(),
+                                  state.x2_values.size(), state.y2_values.size()});
+  return index >= 0 && static_cast<std::size_t>(index) < n;
+}
+
+void marking_failed() {
+  auto& h = marking_hooks();
+  message_box(subscript_out_of_range_text() +
+              QStringLiteral(".  Press OK to continue.  This will reset the video to the minimum "
+                             "frame.  If the video does not reset to the minimum frame, then press "
+                             "the Step>> button until the video frame equals the minimum frame "
+                             "before marking the video."));
+  call_hook(h.seek_to_min_frame);
+  call_hook(h.refresh_video);
+  call_hook(h.redraw_overlay);
+}
+
+// Right button on the video screen and Page Up.
+void step_forward_and_redraw() {
+  auto& h = marking_hooks();
+  set_control_enabled(VCR, QStringLiteral("back"), true);
+  call_hook(h.step_forward);
+  call_hook(h.update_data_index);
+  redraw_current_overlay();
+  if (state.current_frame + state.frame_step > state.max_frame)
+    set_control_enabled(VCR, QStringLiteral("step"), false);
+}
+
+void step_back_and_redraw() {
+  auto& h = marking_hooks();
+  call_hook(h.busy_pointer, true);
+  set_control_enabled(VCR, QStringLiteral("step"), true);
+  call_hook(h.step_back);
+  call_hook(h.update_readouts);
+  if (state.current_frame - state.frame_step < state.min_frame)
+    set_control_enabled(VCR, QStringLiteral("back"), false);
+  redraw_current_overlay();
+  call_hook(h.busy_pointer, false);
+}
+
+void set_data_set(int set) {
+  state.active_data_set = set;
+  set_control_text(VCR, QStringLiteral("Object"), QStringLiteral("Data Set %1").arg(set));
+}
+
+void move_pointer_by(double dx, double dy) {
+  auto& h = marking_hooks();
+  const QSizeF size = call_hook(h.video_window_size);
+  const QPointF from = g_key_marker ? *g_key_marker : call_hook(h.pointer_position);
+  QPointF to = from + QPointF(dx, dy);
+  if (!g_key_marker && call_hook(h.set_pointer_position, to)) {
+    track_pointer(to.x(), to.y(), size.width(), size.height());
+    return;
+  }
+  // The platform keeps the pointer where it is: our own marker moves instead,
+  // and stays inside the window.
+  to.setX(std::clamp(to.x(), 0.0, std::max(0.0, size.width() - 1)));
+  to.setY(std::clamp(to.y(), 0.0, std::max(0.0, size.height() - 1)));
+  g_key_marker = to;
+  track_pointer(to.x(), to.y(), size.width(), size.height());
+  redraw_current_overlay();
+}
+
+}  // namespace
+
+QString subscript_out_of_range_text() { return QStringLiteral("Subscript out of range"); }
+
+QPointF pointer_to_logical(double x_px, double y_px, double w_px, double h_px) {
+  if (!(w_px > 0) || !(h_px > 0)) return {0, 0};
+  return {x_px * VIDEO_UNITS_WIDE / w_px, VIDEO_UNITS_HIGH - y_px * VIDEO_UNITS_HIGH / h_px};
+}
+
+QPointF pointer_to_window_metres(double x_px, double y_px, double w_px, double h_px) {
+  const QPointF l = pointer_to_logical(x_px, y_px, w_px, h_px);
+  return {l.x() / state.video_scale_x, l.y() / state.video_scale_y};
+}
+
+QPointF pointer_to_data_metres(double x_px, double y_px, double w_px, double h_px) {
+  const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
+  return {m.x() - state.x_origin, m.y() - state.y_origin};
+}
+
+void track_pointer(double x_px, double y_px, double w_px, double h_px) {
+  if (!(w_px > 0) || !(h_px > 0)) return;
+  const QPointF p = state.new_scale_pending ? pointer_to_logical(x_px, y_px, w_px, h_px)
+                                            : pointer_to_data_metres(x_px, y_px, w_px, h_px);
+  state.cursor_x = static_cast<float>(p.x());
+  state.cursor_y = static_cast<float>(p.y());
+  set_readout(QStringLiteral("Label9"), format_number(state.cursor_x));
+  set_readout(QStringLiteral("Label10"), format_number(state.cursor_y));
+}
+
+bool store_mark() {
+  const int i = state.data_index;
+  if (!index_in_arrays(i)) return false;
+  const auto k = static_cast<std::size_t>(i);
+  if (state.active_data_set == 1) {
+    state.x1_values[k] = state.cursor_x;
+    state.y1_values[k] = state.cursor_y;
+  } else if (state.active_data_set == 2) {
+    state.x2_values[k] = state.cursor_x;
+    state.y2_values[k] = state.cursor_y;
+  }
+  return true;
+}
+
+void handle_video_click(int button, double x_px, double y_px, double w_px, double h_px) {
+  auto& h = marking_hooks();
+  if (state.local_help_on) {
+    message_box(video_window_help());
+    return;
+  }
+  call_hook(h.clear_persistent_image);
+  // The press itself is the position, even when no move was reported before it.
+  track_pointer(x_px, y_px, w_px, h_px);
+  if (state.new_origin_pending) {
+    const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
+    set_origin(m.x(), m.y());
+    return;
+  }
+  if (!play_button_idle()) {
+    message_box(advanced_frame_showing()
+                    ? QStringLiteral("You cannot mark the video in this mode.  Press the 'Stop' "
+                                     "button first.")
+                    : QStringLiteral("You cannot mark the video in this mode.  Press the 'Pause' "
+                                     "button then the 'Stop' button."));
+    call_hook(h.refresh_video);
+    return;
+  }
+  if (state.video_mode == 1) {
+    if (button == 1) {
+      if (state.new_scale_pending) {
+        set_scale_point(1);
+        return;
+      }
+      call_hook(h.update_data_index);
+      if (!store_mark()) {
+        marking_failed();
+        return;
+      }
+      call_hook(h.refresh_video);
+      call_hook(h.redraw_overlay);
+    } else if (button == 2) {
+      if (state.new_scale_pending) {
+        set_scale_point(2);
+        return;
+      }
+      step_forward_and_redraw();
+    }
+  } else if (button == 2) {
+    call_hook(h.step_forward);
+    call_hook(h.update_data_index);
+    call_hook(h.redraw_graph_overlay);
+  }
+}
+
+bool handle_video_key(int key, bool pressed) {
+  if (key == Qt::Key_Control) {
+    if (state.video_open) set_data_set(pressed ? 2 : 1);
+    return true;
+  }
+  if (!pressed) return false;
+  auto& h = marking_hooks();
+  switch (key) {
+    case Qt::Key_Right: move_pointer_by(1, 0); return true;
+    case Qt::Key_Left: move_pointer_by(-1, 0); return true;
+    case Qt::Key_Up: move_pointer_by(0, -1); return true;
+    case Qt::Key_Down: move_pointer_by(0, 1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      const QSizeF size = call_hook(h.video_window_size);
+      const QPointF at = g_key_marker ? *g_key_marker : call_hook(h.pointer_position);
+      handle_video_click(1, at.x(), at.y(), size.width(), size.height());
+      return true;
+    }
+    case Qt::Key_PageUp: step_forward_and_redraw(); return true;
+    case Qt::Key_PageDown: step_back_and_redraw(); return true;
+    default: return false;
+  }
+}
+
+std::optional<QPointF> key_marker() { return g_key_marker; }
+void forget_key_marker() { g_key_marker.reset(); }
+
+void toggle_data_set() {
+  auto& h = marking_hooks();
+  if (state.local_help_on) {
+    message_box(message_lines(
+        {QStringLiteral("Data Set Button"), QString(),
+         QStringLiteral("You can use this button to mark two sets of data.  The Data Set button "
+                        "toggles between Data Set 1 and Data Set 2 when clicked.  Data Set 1 is "
+                        "associated with Mass 1 and Data Set 2 is associated with Mass 2.  When "
+                        "this button is set on Data Set 1, data points for Mass 1 will be marked "
+                        "with red/blue circles.  When this button is set to Data Set 2, Mass 2 "
+                        "will be marked with green/yellow circles.")}));
+    return;
+  }
+  call_hook(h.clear_persistent_image);
+  if (!state.video_open) return;
+  set_data_set(state.active_data_set == 1 ? 2 : 1);
+  call_hook(h.seek_to_min_frame);
+  call_hook(h.update_readouts);
+  call_hook(h.redraw_overlay);
+}
+
+void choose_video_cursor(int shape) {
+  if (state.local_help_on) {
+    QString text;
+    if (shape == 2)
+      text = QStringLiteral("Selecting this menu item changes the mouse pointer to a cross when in "
+                            "the video screen.  To pick this cursor as the default, see the "
+                            "Defaults menu item.");
+    else if (shape == 5)
+      text = QStringLiteral("Selecting this menu item changes the mouse pointer to a size icon.  "
+                            "To pick this cursor as the default, see the Defaults menu item.");
+    else
+      text = QStringLiteral("Selecting this menu item changes the mouse pointer to an up arrow "
+                            "when in the video screen.  To pick this cursor as the default, see "
+                            "the Defaults menu item.");
+    message_box(text);
+    return;
+  }
+  if (shape != 2 && shape != 5 && shape != 10) return;
+  g_cursor_choice = shape;
+  call_hook(marking_hooks().set_video_pointer_shape, shape);
+}
+
+int cursor_menu_choice() { return g_cursor_choice ? g_cursor_choice : state.video_cursor; }
+
+}  // namespace zvk

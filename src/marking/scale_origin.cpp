@@ -1,0 +1,203 @@
+#include "marking/scale_origin.h"
+
+#include "marking/marking_hooks.h"
+#include "platform/prompt.h"
+#include "shell/experiment_state.h"
+#include "shell/ui_hooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zvk {
+
+namespace {
+
+const QString NO_VIDEO = QStringLiteral("There is no video open.");
+
+void refresh_and_redraw() {
+  call_hook(marking_hooks().refresh_video);
+  redraw_current_overlay();
+}
+
+void reset_scale_points() {
+  state.scale_point1_x = state.scale_point1_y = -1000;
+  state.scale_point2_x = state.scale_point2_y = -2000;
+}
+
+// Points 0..point_count that lie inside every position array.
+std::size_t point_limit() {
+  const std::size_t n = std::min({state.x1_values.size(), state.y1_values.size(),
+                                  state.x2_values.size(), state.y2_values.size()});
+  if (state.point_count < 0) return 0;
+  return std::min(n, static_cast<std::size_t>(state.point_count) + 1);
+}
+
+bool marked(float v) { return v != static_cast<float>(UNMARKED); }
+
+// A positive finite number from an input box answer, or 0.
+double positive_answer(const std::optional<QString>& answer) {
+  if (!answer) return 0;
+  const double v = leading_number(*answer);
+  return std::isfinite(v) && v > 0 ? v : 0;
+}
+
+}  // namespace
+
+void start_new_scale() {
+  if (state.local_help_on) {
+    message_box(QStringLiteral("Use this menu item to change the scale in the video.  You must know "
+                               "a Real-World distance in the video to use this feature."));
+    return;
+  }
+  state.new_scale_pending = false;
+  state.new_origin_pending = false;
+  if (!state.video_open) {
+    message_box(NO_VIDEO);
+    return;
+  }
+  const Answer a = message_box(
+      QStringLiteral("You can set a new scale in the video.  Using first the LEFT and then the "
+                     "RIGHT mouse buttons, mark two positions in the video.  After doing this, a "
+                     "window will appear and allow you to enter the real-world distance between "
+                     "the two points you marked with the LEFT and RIGHT mouse buttons."),
+      Buttons::OkCancel);
+  if (a == Answer::Cancel) return;
+  reset_scale_points();
+  state.new_scale_pending = true;
+  call_hook(marking_hooks().refresh_video);
+  call_hook(marking_hooks().update_readouts);
+  call_hook(marking_hooks().redraw_overlay);
+}
+
+void set_scale_point(int point) {
+  if (point == 1) {
+    state.scale_point1_x = state.cursor_x;
+    state.scale_point1_y = state.cursor_y;
+  } else {
+    state.scale_point2_x = state.cursor_x;
+    state.scale_point2_y = state.cursor_y;
+  }
+  finish_new_scale();
+}
+
+void finish_new_scale() {
+  auto& h = marking_hooks();
+  refresh_and_redraw();
+  if (state.scale_point1_x <= 0 || state.scale_point1_y <= 0 || state.scale_point2_x <= 0 ||
+      state.scale_point2_y <= 0)
+    return;
+  const double dx = static_cast<double>(state.scale_point2_x) - state.scale_point1_x;
+  const double dy = static_cast<double>(state.scale_point1_y) - state.scale_point2_y;
+  const double d2 = dx * dx + dy * dy;
+  if (d2 == 0) {
+    message_box(QStringLiteral("You must mark two different points in the video.  Try again."));
+    reset_scale_points();
+    call_hook(h.refresh_video);
+    redraw_current_overlay();
+    return;
+  }
+  state.new_scale_pending = false;
+  const double metres = positive_answer(
+      input_box(QStringLiteral("Enter the Real-World distance, in meters, between the two points "
+                               "you just marked."),
+                QStringLiteral("New Video Scale"), QStringLiteral("1")));
+  const double scale = metres > 0 ? std::sqrt(d2) / metres : 0;
+  if (std::isfinite(scale) && scale > 0 && std::isfinite(static_cast<float>(scale))) {
+    state.previous_scale_x = state.video_scale_x;
+    state.previous_scale_y = state.video_scale_y;
+    state.video_scale_x = state.video_scale_y = static_cast<float>(scale);
+    rescale_positions();
+    refresh_and_redraw();
+    if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Scale"));
+  }
+  refresh_and_redraw();
+}
+
+void rescale_positions() {
+  const double ry = static_cast<double>(state.previous_scale_y) / state.video_scale_y;
+  const double rx = static_cast<double>(state.previous_scale_x) / state.video_scale_x;
+  const std::size_t n = point_limit();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (auto* y : {&state.y1_values, &state.y2_values})
+      if (marked((*y)[i])) (*y)[i] = static_cast<float>((*y)[i] * ry);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    for (auto* x : {&state.x1_values, &state.x2_values})
+      if (marked((*x)[i])) (*x)[i] = static_cast<float>((*x)[i] * rx);
+  }
+  state.x_origin = static_cast<float>(state.x_origin * rx);
+  state.y_origin = static_cast<float>(state.y_origin * ry);
+  refresh_and_redraw();
+}
+
+void start_new_origin() {
+  if (state.local_help_on) {
+    message_box(QStringLiteral("Use this menu item to change the location of the origin in the "
+                               "video.  The new origin's location is identified with a red right "
+                               "angle."));
+    return;
+  }
+  if (!state.video_open) {
+    message_box(NO_VIDEO);
+    return;
+  }
+  state.new_scale_pending = false;
+  state.new_origin_pending = true;
+  if (message_box(QStringLiteral("Click the left mouse button where you want the new origin."),
+                  Buttons::OkCancel) == Answer::Cancel)
+    state.new_origin_pending = false;
+}
+
+void start_new_origin_graphs() {
+  state.new_origin_pending = true;
+  if (message_box(QStringLiteral("Click the left mouse button in the video where you want the new "
+                                 "origin."),
+                  Buttons::OkCancel) == Answer::Cancel)
+    state.new_origin_pending = false;
+}
+
+void set_origin(double window_x, double window_y) {
+  auto& h = marking_hooks();
+  if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Origin"));
+  const double ox = state.x_origin, oy = state.y_origin;
+  state.x_origin = static_cast<float>(window_x);
+  state.y_origin = static_cast<float>(window_y);
+  state.cursor_x = state.cursor_y = 0;
+  set_readout(QStringLiteral("Label9"), format_number(0.0));
+  set_readout(QStringLiteral("Label10"), format_number(0.0));
+  const double dx = ox - state.x_origin, dy = oy - state.y_origin;
+  const std::size_t n = point_limit();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (auto* x : {&state.x1_values, &state.x2_values})
+      if (marked((*x)[i])) (*x)[i] = static_cast<float>((*x)[i] + dx);
+    for (auto* y : {&state.y1_values, &state.y2_values})
+      if (marked((*y)[i])) (*y)[i] = static_cast<float>((*y)[i] + dy);
+  }
+  state.new_origin_pending = false;
+  call_hook(h.refresh_video);
+  if (state.video_mode == 1) {
+    call_hook(h.redraw_overlay);
+  } else {
+    call_hook(h.redraw_graph_overlay);
+    call_hook(h.recompute_analysis);
+  }
+}
+
+void multiply_scale() {
+  auto& h = marking_hooks();
+  const double factor = positive_answer(
+      input_box(QStringLiteral("You may change the scale in the video.  Enter a multiplier below.  "
+                               "This will also change all the plots."),
+                QStringLiteral("Change the Scale"), QStringLiteral("1")));
+  if (factor <= 0) return;
+  const float scale = static_cast<float>(std::fabs(state.video_scale_x / factor));
+  if (!std::isfinite(scale) || scale <= 0) return;
+  state.previous_scale_x = state.video_scale_x;
+  state.previous_scale_y = state.video_scale_y;
+  state.video_scale_x = state.video_scale_y = scale;
+  rescale_positions();
+  call_hook(h.redraw_graph_overlay);
+  call_hook(h.recompute_analysis);
+}
+
+}  // namespace zvk

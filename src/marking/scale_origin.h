@@ -1,0 +1,45 @@
+// The scale (logical units per metre) and the origin of the video: marking two
+// points a known distance apart, the multiplier of the graph screens, placing the
+// origin, and converting every stored mark so it keeps its place on the screen.
+#pragma once
+
+namespace zvk {
+
+// Video - "New Scale": after the OK of the instructions, the next left and right
+// clicks mark the two scale points. "There is no video open." without a video;
+// Cancel leaves marking as it was (both pending modes are ended either way).
+void start_new_scale();
+
+// A click in scale-marking mode: point 1 (left button) or 2 (right button) takes
+// (cursor_x, cursor_y), in logical units, then finish_new_scale runs.
+void set_scale_point(int point);
+
+// Waits while either point has a coordinate of 0 or less (so a point on the left or
+// bottom edge never counts). Two equal points: "You must mark two different points
+// in the video.  Try again." and both are marked again. Otherwise marking ends and
+// the distance in metres is asked; an answer above 0 sets the scale to
+// distance-in-units / answer and converts the marks; 0, a negative answer or Cancel
+// keep the scale.
+void finish_new_scale();
+
+// After a scale change: every marked coordinate of points 0..point_count and the
+// origin are multiplied by previous_scale / video_scale (UNMARKED stays), then the
+// picture and the overlay are redrawn.
+void rescale_positions();
+
+// Video - "New Origin" (video screen): "There is no video open." without a video;
+// otherwise the next click sets the origin unless the question is cancelled.
+void start_new_origin();
+// Options - "New Origin" (graph screens): the same without the video test.
+void start_new_origin_graphs();
+
+// The origin moves to (x, y) window metres: cursor and X/Y readouts become 0, every
+// marked coordinate of points 0..point_count keeps its place on the screen (x + old
+// origin - new origin); on the graph screens the analysis is recomputed.
+void set_origin(double window_x, double window_y);
+
+// Options - "Video Scale": a multiplier above 0 divides the scale (2 doubles every
+// distance); 0, a negative or empty answer and Cancel change nothing.
+void multiply_scale();
+
+}  // namespace zvk

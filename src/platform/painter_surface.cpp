@@ -1,0 +1,153 @@
+#include "platform/painter_surface.h"
+
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <cmath>
+
+namespace zvk {
+
+namespace {
+
+QImage blank_layer(QSize size, double ppi) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  const int dots_per_metre = static_cast<int>(std::lround(ppi / 0.0254));
+  image.setDotsPerMeterX(dots_per_metre);
+  image.setDotsPerMeterY(dots_per_metre);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+}  // namespace
+
+PainterSurface::PainterSurface(QSize size_px, double pixels_per_inch)
+    : DrawingSurface(size_px, pixels_per_inch),
+      persistent_(blank_layer(size_px, pixels_per_inch)),
+      temporary_(blank_layer(size_px, pixels_per_inch)) {}
+
+PainterSurface::PainterSurface(QPaintDevice* device)
+    : DrawingSurface(QSize(device->width(), device->height()), device->logicalDpiY()),
+      device_(device),
+      device_painter_(std::make_unique<QPainter>(device)) {}
+
+PainterSurface::~PainterSurface() { end(); }
+
+void PainterSurface::end() {
+  if (device_painter_ && device_painter_->isActive()) device_painter_->end();
+}
+
+void PainterSurface::resize(QSize size_px) {
+  if (device_) return;
+  set_size_px(size_px);
+  persistent_ = blank_layer(size_px, pixels_per_inch());
+  temporary_ = blank_layer(size_px, pixels_per_inch());
+}
+
+QImage PainterSurface::composed_image() const {
+  QImage out = persistent_;
+  QPainter p(&out);
+  p.drawImage(0, 0, temporary_);
+  return out;
+}
+
+void PainterSurface::composite(QPainter& painter, const QRectF& target) const {
+  if (device_) return;
+  painter.drawImage(target, persistent_);
+  painter.drawImage(target, temporary_);
+}
+
+QPen PainterSurface::pen_for(const QColor& color) const {
+  QPen pen(color);
+  pen.setWidth(draw_width());
+  pen.setCosmetic(true);
+  pen.setCapStyle(draw_width() > 1 ? Qt::RoundCap : Qt::SquareCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
+  QPainter* p = nullptr;
+  if (device_) {
+    if (!device_painter_ || !device_painter_->isActive()) return nullptr;
+    p = device_painter_.get();
+  } else {
+    QImage& target = layer() == SurfaceLayer::Persistent ? persistent_ : temporary_;
+    if (!layer_painter_.begin(&target)) return nullptr;
+    p = &layer_painter_;
+  }
+  p->setRenderHint(QPainter::Antialiasing, antialiasing_);
+  p->setRenderHint(QPainter::TextAntialiasing, true);
+  p->setPen(with_pen ? pen_for(pen_color) : QPen(Qt::NoPen));
+  p->setBrush(Qt::NoBrush);
+  return p;
+}
+
+void PainterSurface::finish() {
+  if (!device_ && layer_painter_.isActive()) layer_painter_.end();
+}
+
+void PainterSurface::paint_line(double x1, double y1, double x2, double y2, const QColor& color) {
+  QPainter* p = begin(color);
+  if (!p) return;
+  p->drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+  finish();
+}
+
+void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const QColor& color,
+                               bool filled) {
+  QPainter* p = begin(color, !filled);
+  if (!p) return;
+  const QRectF r = QRectF(to_pixels(x1, y1), to_pixels(x2, y2)).normalized();
+  if (filled)
+    p->fillRect(r.adjusted(0, 0, 1, 1), color);
+  else
+    p->drawRect(r);
+  finish();
+}
+
+void PainterSurface::paint_circle(double x, double y, double radius, const QColor& outline,
+                                  const std::optional<QColor>& fill) {
+  QPainter* p = begin(outline);
+  if (!p) return;
+  if (fill) p->setBrush(*fill);
+  const double r = radius / units_per_pixel_x();
+  p->drawEllipse(to_pixels(x, y), r, r);
+  finish();
+}
+
+void PainterSurface::paint_text(double x, double y, const QString& text) {
+  QPainter* p = begin(foreground());
+  if (!p) return;
+  p->setFont(qt_font(font()));
+  const QPointF at = to_pixels(x, y);
+  const QString shown = displayed_text(font(), text);
+  p->drawText(QRectF(at, QSizeF(1e6, 1e6)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shown);
+  finish();
+}
+
+void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {
+  QPainter* p = begin(foreground());
+  if (!p) return;
+  const QPointF at = to_pixels(x, y);
+  p->drawImage(QRectF(at, QSizeF(w / units_per_pixel_x(), h / units_per_pixel_y())), image);
+  finish();
+}
+
+void PainterSurface::paint_clear() {
+  if (device_) {
+    if (device_painter_ && device_painter_->isActive() && background().alpha() > 0)
+      device_painter_->fillRect(QRect(QPoint(0, 0), size_px()), background());
+    return;
+  }
+  persistent_.fill(background());
+  temporary_.fill(Qt::transparent);
+}
+
+void PainterSurface::paint_clear_temporary() {
+  if (!device_) temporary_.fill(Qt::transparent);
+}
+
+void PainterSurface::paint_new_page() {
+  if (auto* paged = dynamic_cast<QPagedPaintDevice*>(device_)) paged->newPage();
+}
+
+}  // namespace zvk

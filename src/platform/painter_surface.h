@@ -1,0 +1,62 @@
+// The drawing surface on QPainter: either two layer images of its own (windows: the
+// widget paints its picture, then composite()) or straight onto a paint device (the
+// printer, a caller's image), where both layers are the device itself.
+#pragma once
+
+#include "platform/surface.h"
+
+#include <QPainter>
+#include <memory>
+
+class QPaintDevice;
+
+namespace zvk {
+
+class PainterSurface : public DrawingSurface {
+ public:
+  // Layered: two transparent images of `size_px` device pixels.
+  explicit PainterSurface(QSize size_px, double pixels_per_inch = 96);
+  // Direct: paints on `device` (kept open until the surface is destroyed or end()
+  // runs); `device` must outlive the surface. The resolution is the device's.
+  explicit PainterSurface(QPaintDevice* device);
+  ~PainterSurface() override;
+
+  // Layered: new size, both layers cleared. Direct surfaces ignore it.
+  void resize(QSize size_px);
+  // Layered: the persistent layer, the temporary layer, and both over each other.
+  const QImage& persistent_image() const { return persistent_; }
+  const QImage& temporary_image() const { return temporary_; }
+  QImage composed_image() const;
+  // Layered: draws both layers into `target` (the widget's rectangle), persistent first.
+  void composite(QPainter& painter, const QRectF& target) const;
+  // Direct: ends painting on the device (a printer then finishes its document).
+  void end();
+  // Antialiased drawing (off by default, so marks land on whole pixels).
+  void set_antialiasing(bool on) { antialiasing_ = on; }
+
+ protected:
+  void paint_line(double x1, double y1, double x2, double y2, const QColor& color) override;
+  void paint_box(double x1, double y1, double x2, double y2, const QColor& color,
+                 bool filled) override;
+  void paint_circle(double x, double y, double radius, const QColor& outline,
+                    const std::optional<QColor>& fill) override;
+  void paint_text(double x, double y, const QString& text) override;
+  void paint_image(double x, double y, double w, double h, const QImage& image) override;
+  void paint_clear() override;
+  void paint_clear_temporary() override;
+  void paint_new_page() override;
+
+ private:
+  // A painter on the current layer (or the device); finish() after drawing.
+  QPainter* begin(const QColor& pen_color, bool with_pen = true);
+  void finish();
+  QPen pen_for(const QColor& color) const;
+
+  QImage persistent_, temporary_;
+  QPaintDevice* device_ = nullptr;
+  std::unique_ptr<QPainter> device_painter_;
+  QPainter layer_painter_;
+  bool antialiasing_ = false;
+};
+
+}  // namespace zvk
