@@ -1,0 +1,77 @@
+// The media device behind the video command layer: parses the command texts, keeps
+// the table of open devices by alias, and paints the current frame into the widget
+// attached to a device. Decoding is FfmpegDecoder's business.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <cstddef>
+#include <string>
+
+class QPainter;
+class QWidget;
+
+namespace zvk {
+
+// Result codes of video_device_send; 0 is success.
+enum VideoDeviceError : int {
+  video_ok = 0,
+  video_error_unrecognized_command = 261,  // unknown verb, malformed or missing words
+  video_error_invalid_device = 263,        // alias not open
+  video_error_cannot_open = 266,           // file missing, wrong type, nothing decodes
+  video_error_out_of_range = 282,          // frame number or step beyond the video
+  video_error_duplicate_alias = 289,       // open under an alias already open
+  video_error_no_window = 290,             // no such window handle, or none attached
+  video_error_bad_rectangle = 291,         // zero or negative width or height
+};
+
+// Executes one command text and returns its result code; `return_text` gets the
+// answer (at most 255 characters, empty on failure). Commands, with <A> the alias:
+//   open <path> type AVIVideo|MpegVideo alias <A> style child parent <N>
+//       The path is everything between "open " and that suffix, taken from the end of
+//       the text, so blanks and command words inside a file name are part of the path.
+//       AVIVideo takes only RIFF AVI files named .avi or .zvk (any case); MpegVideo any
+//       file with a decodable video stream. Answer: the new device's id (> 0).
+//   window <A> handle <N>          attach the widget registered under handle N
+//   status <A> length|position [wait]   frame count / current frame (0-based)
+//   play <A> [wait] [from <F>] [to <T>] shows F..T one after another (F > T plays
+//       backwards); F defaults to the current frame, T to the last. Either out of
+//       range fails without moving.
+//   step <A> [reverse] [wait] [by <n>]  moves n frames (default 1). n may be
+//       fractional text: it is rounded half up and taken as at least 1; a negative or
+//       non-numeric n fails. A step that would pass either end fails without moving.
+//   update <A> hdc <N>             repaints the attached widget (N any live handle)
+//   put <A> source|destination [at <x> <y> <w> <h>] [wait]
+//       source: part of the frame shown, display pixels from the top-left (default:
+//       the whole frame); destination: part of the widget it is drawn into (default:
+//       the whole widget, keeping the picture's aspect ratio, centred on black).
+//   put <A> window [wait]          resizes the attached widget to the frame size
+//   close <A>
+// Words are matched without regard to case; numbers may be separated by any run of
+// blanks. Numbers may be negative ("-3"). Nothing else is accepted.
+int video_device_send(const std::string& command, std::string& return_text);
+
+// Paints the current frame of the device attached to `window` into its destination
+// rectangle. Returns false (painting nothing) when no device is attached to it.
+bool video_device_paint(QWidget* window, QPainter& painter);
+
+// The current frame of `alias` at display size, rotation applied; null image when the
+// alias is not open.
+QImage video_device_current_image(const std::string& alias);
+// Frame count of `alias`; 0 when it is not open.
+int video_device_frame_count(const std::string& alias);
+// Size of the frames as shown (sample aspect and rotation applied); empty when not open.
+QSize video_device_frame_size(const std::string& alias);
+
+// Memory for cached decoded frames per device, in bytes. Starts from the environment
+// variable ZVK_FRAME_CACHE_MB (megabytes; 256 when unset or not a number). Setting it
+// applies to open devices too.
+std::size_t video_device_cache_budget();
+void video_device_set_cache_budget(std::size_t bytes);
+
+// Frames the decoder of `alias` has produced since its open (for tests and the
+// benchmark); 0 when not open.
+long long video_device_frames_decoded(const std::string& alias);
+
+}  // namespace zvk
