@@ -1,9 +1,11 @@
 // zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
+#include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <QScreen>
 #include <QStringList>
 
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
   font.setPointSizeF(8.0 * scale);
   QApplication::setFont(font);
 
+  // For the start-up benchmark: message boxes answer themselves, and the program
+  // leaves as soon as the first window has been shown.
+  const bool quit_after_show = qEnvironmentVariableIsSet("ZVK_QUIT_AFTER_SHOW");
+  if (quit_after_show) zvk::set_prompt_backend(std::make_unique<zvk::ScriptedPrompts>());
   zvk::start_up(words.join(QLatin1Char(' ')));
+  if (quit_after_show) QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return QApplication::exec();
 }
