@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
 #include "shell/ui_hooks.h"
+#include "video/navigation.h"
 
 #include <algorithm>
 
@@ -22,13 +23,6 @@ int g_cursor_choice = 0;  // 0 until the Cursor menu is used: the saved default 
 bool play_button_idle() {
   if (!find_control(VCR, QStringLiteral("play"))) return true;
   return control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >");
-}
-
-// The advanced "Video" frame sits at left 250 when shown and at 2520 (outside the
-// panel) when hidden.
-bool advanced_frame_showing() {
-  const double left = control_left(VCR, QStringLiteral("Frame3"));
-  return left >= 0 && left < 2520;
 }
 
 QString video_window_help() {

@@ -1,0 +1,121 @@
+#include "marking/marking_wiring.h"
+
+#include "marking/marking.h"
+#include "marking/marking_hooks.h"
+#include "marking/overlay.h"
+#include "platform/painter_surface.h"
+#include "shell/experiment_state.h"
+#include "video/navigation.h"
+#include "video/video_commands.h"
+#include "video/video_input.h"
+#include "video/video_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace zvk {
+
+namespace {
+
+QSizeF window_size() {
+  VideoWindow* w = video_window();
+  return w ? QSizeF(w->size()) : QSizeF();
+}
+
+Qt::CursorShape pointer_shape(int code) {
+  switch (code) {
+    case 2: return Qt::CrossCursor;
+    case 5: return Qt::SizeAllCursor;
+    default: return Qt::UpArrowCursor;
+  }
+}
+
+// The key marker: a small cross, in pixels, where the pointer could not go.
+void draw_key_marker(DrawingSurface& s) {
+  const std::optional<QPointF> m = key_marker();
+  if (!m) return;
+  s.scale_pixels();
+  s.set_draw_width(1);
+  s.line(m->x() - 5, m->y(), m->x() + 5, m->y(), state.current_point_color);
+  s.line(m->x(), m->y() - 5, m->x(), m->y() + 5, state.current_point_color);
+}
+
+}  // namespace
+
+void install_marking() {
+  VideoInput& in = video_input();
+  in.mouse_press = [](QMouseEvent* e) {
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
+    if (!button) return;
+    const QSizeF size = window_size();
+    handle_video_click(button, e->position().x(), e->position().y(), size.width(), size.height());
+  };
+  in.mouse_move = [](QMouseEvent* e) {
+    if (key_marker()) {
+      forget_key_marker();
+      redraw_overlay();
+    }
+    const QSizeF size = window_size();
+    track_pointer(e->position().x(), e->position().y(), size.width(), size.height());
+  };
+  in.key_press = [](QKeyEvent* e) {
+    if (e->key() == Qt::Key_Control && e->isAutoRepeat()) return true;
+    return handle_video_key(e->key(), true);
+  };
+  in.key_release = [](QKeyEvent* e) {
+    if (e->isAutoRepeat()) return false;
+    return handle_video_key(e->key(), false);
+  };
+  in.draw_overlay = [](QImage& image) {
+    PainterSurface s(&image);
+    s.set_foreground(QApplication::palette().color(QPalette::WindowText));
+    if (state.video_mode == 1)
+      draw_overlay(s);
+    else
+      draw_graph_overlay(s);
+    draw_key_marker(s);
+  };
+
+  MarkingHooks& h = marking_hooks();
+  h.refresh_video = [] { refresh_video(); };
+  h.clear_persistent_image = [] { clear_video_window_image(); };
+  // The window's redraw draws the overlay of the screen showing.
+  h.redraw_overlay = [] { redraw_overlay(); };
+  h.redraw_graph_overlay = [] { redraw_overlay(); };
+  h.update_data_index = [] { update_data_index(); };
+  h.update_readouts = [] { update_readouts(); };
+  h.step_forward = [] { step_forward(); };
+  h.step_back = [] { step_back(); };
+  h.seek_to_min_frame = [] { seek_to_min_frame(); };
+  h.apply_video_geometry = [] { apply_video_geometry(); };
+  h.busy_pointer = [](bool on) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  h.recompute_analysis = [] {
+    if (graphs_recompute_hook()) graphs_recompute_hook()();
+  };
+  h.set_video_pointer_shape = [](int code) {
+    if (VideoWindow* w = video_window()) w->setCursor(pointer_shape(code));
+  };
+  h.pointer_position = [] {
+    VideoWindow* w = video_window();
+    return w ? QPointF(w->mapFromGlobal(QCursor::pos())) : QPointF();
+  };
+  // Where the platform ignores the move (Wayland), the pointer stays put: report it.
+  h.set_pointer_position = [](QPointF p) {
+    VideoWindow* w = video_window();
+    if (!w) return false;
+    const QPoint global = w->mapToGlobal(p.toPoint());
+    QCursor::setPos(global);
+    return QCursor::pos() == global;
+  };
+  h.video_window_size = [] { return window_size(); };
+}
+
+}  // namespace zvk

@@ -1,0 +1,91 @@
+// Marking through the real video window: clicks and keys reach the marking code,
+// the mark lands in the state, and the grabbed picture shows its circle.
+#include "files/opening.h"
+#include "marking/marking.h"
+#include "marking/marking_wiring.h"
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "platform/twips.h"
+#include "shell/experiment_state.h"
+#include "shell/main_window.h"
+#include "support/test_support.h"
+#include "video/panels.h"
+#include "video/video_window.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zvk;
+
+class MarkingWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir app_dir_;
+  QPointer<MainWindow> window_;
+  std::unique_ptr<ScopedScriptedPrompts> script_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(app_dir_.isValid());
+    qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
+    set_display_scale(1.0);
+    state.app_path = app_dir_.path();
+    state.max_points = 50;
+    state.browser_mode = false;
+    resize_data_arrays();
+    window_ = new MainWindow();
+    load_control_panels();
+    install_marking();
+    window_->show();
+  }
+
+  void init() {
+    script_ = std::make_unique<ScopedScriptedPrompts>();
+    (*script_)->answers.push_back(Answer::Ok);  // no saved parameters
+    open_video_by_path(test::media_path(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi")));
+    QVERIFY(state.video_open);
+    show_basic_controls();
+    set_control_text(QStringLiteral("VCR"), QStringLiteral("play"), QStringLiteral("Play >"));
+    QVERIFY(video_window());
+  }
+
+  void cleanup() { script_.reset(); }
+
+  void leftClickMarksAndTheCircleShows() {
+    VideoWindow* w = video_window();
+    const QPoint centre(w->width() / 2, w->height() / 2);
+    QTest::mouseMove(w, centre);
+    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
+    QCOMPARE(state.data_index, 0);
+    QCOMPARE(state.x1_values[0], 0.5f);
+    QCOMPARE(state.y1_values[0], 0.375f);
+    const QImage picture = w->grab_picture();
+    QCOMPARE(picture.pixelColor(centre), QColor(255, 0, 0));
+  }
+
+  void rightClickStepsThenEnterMarksTheNextPoint() {
+    VideoWindow* w = video_window();
+    const int frame = state.current_frame;
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(10, 10));
+    QCOMPARE(state.current_frame, frame + 1);
+    QCOMPARE(state.data_index, 1);
+    QTest::keyClick(w, Qt::Key_Return);
+    QVERIFY(state.x1_values[1] != UNMARKED);
+    QCOMPARE(state.x1_values[0], UNMARKED);  // the new video started without marks
+  }
+
+  void ctrlHeldMarksTheSecondSet() {
+    VideoWindow* w = video_window();
+    QTest::keyPress(w, Qt::Key_Control);
+    QCOMPARE(state.active_data_set, 2);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, QPoint(40, 40));
+    QTest::keyRelease(w, Qt::Key_Control);
+    QCOMPARE(state.active_data_set, 1);
+    QVERIFY(state.x2_values[0] != UNMARKED);
+    QCOMPARE(control_text(QStringLiteral("VCR"), QStringLiteral("Object")), QStringLiteral("Data Set 1"));
+  }
+};
+
+QTEST_MAIN(MarkingWindowTest)
+#include "test_marking_window_qtest.moc"
