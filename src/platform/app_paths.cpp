@@ -91,15 +91,18 @@ QString decode_text(const QByteArray& bytes) {
   return text;
 }
 
-std::optional<QStringList> read_text_lines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString text = decode_text(file.readAll());
+QStringList split_text_lines(const QString& text) {
   QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& l : lines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+std::optional<QStringList> read_text_lines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return split_text_lines(decode_text(file.readAll()));
 }
 
 }  // namespace zvk

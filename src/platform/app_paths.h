@@ -43,6 +43,10 @@ QByteArray crlf_text(const QStringList& lines);
 // Decodes the bytes of a text file: UTF-8, or Latin-1 when they are not valid UTF-8.
 QString decode_text(const QByteArray& bytes);
 
+// Splits decoded text into lines at LF, dropping a CR before it and the empty piece
+// after a final line end.
+QStringList split_text_lines(const QString& text);
+
 // Reads a text file as lines, accepting CRLF and LF; nullopt when it cannot be read.
 std::optional<QStringList> read_text_lines(const QString& path);
 

@@ -1,0 +1,396 @@
+#include "files/data_file.h"
+
+#include "files/readouts.h"
+#include "files/text_items.h"
+#include "platform/app_paths.h"
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/prompt.h"
+#include "shell/experiment_state.h"
+#include "video/navigation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+namespace zvk {
+
+namespace {
+
+// Shortest text with at most `max_digits` significant digits that reads back to `v`
+// in the type T, in C's %g digits ("5e-01" style exponents are rewritten below).
+template <typename T>
+std::string shortest_digits(T v, int max_digits) {
+  char buf[64];
+  for (int p = 1; p <= max_digits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, static_cast<double>(v));
+    if (static_cast<T>(std::strtod(buf, nullptr)) == v) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", max_digits - 1, static_cast<double>(v));
+  return buf;
+}
+
+// Turns "d.ddde[+-]xx" into the file's form: plain decimals without a leading zero
+// for exponents -4..6, otherwise "d.ddE+xx" with at least two exponent digits.
+template <typename T>
+QString format_number_text(T v, int max_digits) {
+  if (!std::isfinite(v) || v == 0) return QStringLiteral("0");
+  const std::string sci = shortest_digits(v, max_digits);
+  const bool negative = sci[0] == '-';
+  const std::size_t epos = sci.find('e');
+  std::string mantissa = sci.substr(negative ? 1 : 0, epos - (negative ? 1 : 0));
+  const int exponent = std::atoi(sci.c_str() + epos + 1);
+  std::string digits;
+  for (char c : mantissa)
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = negative ? "-" : "";
+  // Decided on the digits written, so 0.0001f (just below 1E-04 as a float) stays
+  // ".0001".
+  if (exponent < -4 || exponent >= 7) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += exp;
+  } else if (exponent < 0) {
+    out += "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= int_len) {
+      out += digits + std::string(int_len - digits.size(), '0');
+    } else {
+      out += digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+  }
+  return QString::fromLatin1(out.c_str());
+}
+
+QString quoted(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('"'), QLatin1Char('\''));
+  return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString label_line(const char* label, const QString& value) {
+  return quoted(QString::fromLatin1(label)) + QLatin1Char(',') + value;
+}
+
+// Reads items with the parse's failure kinds: end of file or a damaged number.
+class Items {
+ public:
+  explicit Items(const QByteArray& bytes) : reader_(decode_text(bytes)) {}
+  enum class Fail { None, End, Damaged };
+  Fail fail = Fail::None;
+
+  bool text(QString& out) {
+    if (fail != Fail::None) return false;
+    auto item = reader_.next_item();
+    if (!item) {
+      fail = Fail::End;
+      return false;
+    }
+    out = *item;
+    return true;
+  }
+  bool skip(int count = 1) {
+    QString ignored;
+    for (int i = 0; i < count; ++i)
+      if (!text(ignored)) return false;
+    return true;
+  }
+  template <typename T, typename Parse>
+  bool number(T& out, Parse parse) {
+    QString item;
+    if (!text(item)) return false;
+    const auto v = parse(item);
+    if (!v) {
+      fail = Fail::Damaged;
+      return false;
+    }
+    out = static_cast<T>(*v);
+    return true;
+  }
+  bool f32(float& out) { return number(out, [](const QString& s) { return parse_float(s); }); }
+  bool f64(double& out) { return number(out, [](const QString& s) { return parse_number(s); }); }
+  bool i32(std::int32_t& out) { return number(out, [](const QString& s) { return parse_int32(s); }); }
+  // A label followed by its number.
+  template <typename T>
+  bool pair(T& out) {
+    if (!skip()) return false;
+    if constexpr (std::is_same_v<T, float>) return f32(out);
+    else if constexpr (std::is_same_v<T, double>) return f64(out);
+    else return i32(out);
+  }
+
+ private:
+  ItemReader reader_;
+};
+
+DataReadStatus status_of(const Items& items) {
+  return items.fail == Items::Fail::End ? DataReadStatus::Truncated : DataReadStatus::Damaged;
+}
+
+bool range_refused(const DataFileRecord& r, const DataParseLimits& limits) {
+  if (r.min_frame < 0 || r.max_frame > limits.last_frame) return true;
+  if (!(r.frame_step >= 1) || r.max_frame < r.min_frame) return true;
+  const double count = std::floor((static_cast<double>(r.max_frame) - r.min_frame) / r.frame_step);
+  return count > limits.max_points;
+}
+
+int point_count_of(const DataFileRecord& r) {
+  return static_cast<int>(std::floor((static_cast<double>(r.max_frame) - r.min_frame) / r.frame_step));
+}
+
+bool read_points(Items& items, DataFileRecord& r) {
+  const int count = point_count_of(r) + 1;
+  r.points.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    DataPoint p;
+    if (!items.f32(p.t) || !items.f32(p.x1) || !items.f32(p.y1) || !items.f32(p.x2) || !items.f32(p.y2))
+      return false;
+    r.points.push_back(p);
+  }
+  return true;
+}
+
+void parse_current(Items& items, const DataParseLimits& limits, DataParseResult& out) {
+  DataFileRecord& r = out.record;
+  DataFileRecord read = r;
+  if (!items.text(read.file_path) || !items.text(read.caption)) return;
+  if (!items.pair(read.mass1) || !items.pair(read.mass2) || !items.pair(read.inertia1) ||
+      !items.pair(read.inertia2) || !items.pair(read.frame_step) || !items.pair(read.min_frame) ||
+      !items.pair(read.max_frame))
+    return;
+  if (range_refused(read, limits)) {
+    out.status = DataReadStatus::Refused;
+    return;
+  }
+  r = read;
+  out.parameters_read = true;
+  if (!items.pair(r.scale)) return;
+  out.scale_read = true;
+  float x = 0, y = 0;
+  if (!items.pair(x) || !items.pair(y)) return;
+  r.x_origin = x;
+  r.y_origin = y;
+  out.origin_read = true;
+  // Five separator lines of two items and the five column headings.
+  if (!items.skip(15)) return;
+  if (!read_points(items, r)) return;
+  out.status = DataReadStatus::Ok;
+}
+
+void parse_older(Items& items, const DataParseLimits& limits, DataParseResult& out) {
+  DataFileRecord& r = out.record;
+  DataFileRecord read = r;
+  read.older_layout = true;
+  QString captions[5];
+  float second_value = 0;
+  if (!items.text(captions[0]) || !items.f32(read.mass1) || !items.text(captions[1]) || !items.f32(second_value) ||
+      !items.text(captions[2]) || !items.f64(read.frame_step) || !items.text(captions[3]) ||
+      !items.i32(read.min_frame) || !items.text(captions[4]) || !items.i32(read.max_frame) || !items.pair(read.scale) ||
+      !items.skip(5))
+    return;
+  if (range_refused(read, limits)) {
+    out.status = DataReadStatus::Refused;
+    return;
+  }
+  if (captions[1] == QLatin1String("I (kgm^2)")) {
+    read.inertia1 = second_value;
+    read.mass2 = 0;
+    out.inertia1_read = true;
+  } else {
+    read.mass2 = second_value;
+  }
+  for (const QString& c : captions) read.button_captions << c;
+  r = read;
+  out.parameters_read = true;
+  out.scale_read = true;
+  if (!read_points(items, r)) return;
+  float x = 0, y = 0;
+  if (!items.skip(2) || !items.f32(x) || !items.f32(y)) return;
+  r.x_origin = x;
+  r.y_origin = y;
+  out.origin_read = true;
+  if (!items.pair(r.inertia1)) return;
+  out.inertia1_read = true;
+  if (!items.pair(r.inertia2)) return;
+  out.inertia2_read = true;
+  out.status = DataReadStatus::Ok;
+}
+
+void apply_record(const DataParseResult& result) {
+  const DataFileRecord& r = result.record;
+  if (result.parameters_read) {
+    state.mass1 = r.mass1;
+    state.mass2 = r.mass2;
+    if (result.inertia1_read) state.inertia1 = r.inertia1;
+    if (result.inertia2_read) state.inertia2 = r.inertia2;
+    state.frame_step = r.frame_step;
+    state.min_frame = r.min_frame;
+    state.max_frame = r.max_frame;
+    recount_points();
+  }
+  if (result.scale_read) state.video_scale_x = state.video_scale_y = r.scale;
+  if (result.origin_read) {
+    state.x_origin = r.x_origin;
+    state.y_origin = r.y_origin;
+  }
+  const std::size_t needed = static_cast<std::size_t>(std::max(state.max_points, 0)) + 4;
+  if (state.t_values.size() < needed || state.x1_values.size() < needed) resize_data_arrays();
+  const std::size_t n = std::min({r.points.size(), state.t_values.size(), state.x1_values.size(),
+                                  state.y1_values.size(), state.x2_values.size(), state.y2_values.size()});
+  for (std::size_t i = 0; i < n; ++i) {
+    state.t_values[i] = r.points[i].t;
+    state.x1_values[i] = r.points[i].x1;
+    state.y1_values[i] = r.points[i].y1;
+    state.x2_values[i] = r.points[i].x2;
+    state.y2_values[i] = r.points[i].y2;
+  }
+  if (!result.parameters_read) return;
+  show_parameter_readouts();
+  if (r.older_layout && r.button_captions.size() == 5) {
+    const char* buttons[5] = {"Command6", "Command7", "stepby", "minimum_frame", "Maximum_Frame"};
+    for (int i = 0; i < 5; ++i)
+      set_control_text(QStringLiteral("VCRB"), QString::fromLatin1(buttons[i]), r.button_captions[i]);
+    if (result.inertia1_read && r.button_captions[1] == QLatin1String("I (kgm^2)"))
+      set_control_text(QStringLiteral("VCRB"), QStringLiteral("Command7"), QStringLiteral("Mass 2 (kg)"));
+  }
+}
+
+void failed_read_defaults() {
+  state.video_scale_x = state.video_scale_y = 400;
+  state.x_origin = state.y_origin = 0;
+}
+
+}  // namespace
+
+QString format_data_number(float v) { return format_number_text(v, 7); }
+QString format_data_number(double v) { return format_number_text(v, 17); }
+
+QByteArray format_data_file(const DataFileRecord& r) {
+  QStringList lines;
+  lines << quoted(QString::fromLatin1(data_format_line)) << quoted(r.file_path) << quoted(r.caption)
+        << label_line("Mass 1", format_data_number(r.mass1)) << label_line("Mass 2", format_data_number(r.mass2))
+        << label_line("Inertia 1", format_data_number(r.inertia1))
+        << label_line("Inertia 2", format_data_number(r.inertia2))
+        << label_line("Frame Step", format_data_number(r.frame_step))
+        << label_line("Minimum Frame", QString::number(r.min_frame))
+        << label_line("Maximum Frame", QString::number(r.max_frame))
+        << label_line("Scale", format_data_number(r.scale)) << label_line("x origin", format_data_number(r.x_origin))
+        << label_line("y_origin", format_data_number(r.y_origin));
+  for (int i = 0; i < 5; ++i) lines << QStringLiteral("\"-----\",\"-----\"");
+  lines << QStringLiteral("\"t(s)\",\"x1(m)\",\"y1(m)\",\"x2(m)\",\"y2(m)\"");
+  for (const DataPoint& p : r.points) {
+    lines << format_data_number(p.t) + QLatin1Char(',') + format_data_number(p.x1) + QLatin1Char(',') +
+                 format_data_number(p.y1) + QLatin1Char(',') + format_data_number(p.x2) + QLatin1Char(',') +
+                 format_data_number(p.y2);
+  }
+  return crlf_text(lines);
+}
+
+DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits) {
+  DataParseResult out;
+  Items items(bytes);
+  QString first;
+  if (items.text(first)) {
+    if (first == QLatin1String(data_format_line)) {
+      parse_current(items, limits, out);
+      if (out.parameters_read) out.inertia1_read = out.inertia2_read = true;
+    } else {
+      parse_older(items, limits, out);
+    }
+  }
+  if (out.status != DataReadStatus::Ok && out.status != DataReadStatus::Refused) out.status = status_of(items);
+  return out;
+}
+
+DataFileOutcome read_data_file(const QString& path) {
+  DataFileOutcome outcome = DataFileOutcome::Failed;
+  QFile file(path);
+  if (!QFileInfo::exists(path)) {
+    failed_read_defaults();
+    outcome = DataFileOutcome::Missing;
+  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    failed_read_defaults();
+  } else {
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const DataParseResult result = parse_data_file(bytes, {state.last_frame, state.max_points});
+    switch (result.status) {
+      case DataReadStatus::Ok:
+        apply_record(result);
+        state.data_file_path = path;
+        if (state.t_values.size() > 1 && state.t_values[1] - state.t_values[0] > 0)
+          state.fps = static_cast<float>(state.frame_step / (state.t_values[1] - state.t_values[0]));
+        return DataFileOutcome::Read;
+      case DataReadStatus::Truncated:
+        apply_record(result);
+        if (result.parameters_read) state.data_file_path = path;
+        state.x_origin = state.y_origin = 0;
+        outcome = DataFileOutcome::Truncated;
+        break;
+      case DataReadStatus::Refused:
+        message_box(QStringLiteral("Could not open the existing data file."));
+        outcome = DataFileOutcome::Refused;
+        break;
+      case DataReadStatus::Damaged:
+        failed_read_defaults();
+        break;
+    }
+  }
+  clamp_frame_range();
+  recount_points();
+  return outcome;
+}
+
+DataFileRecord data_record_from_state(const QString& path) {
+  DataFileRecord r;
+  r.file_path = path;
+  QWidget* main = main_window();
+  r.caption = main ? main->windowTitle() : QStringLiteral("Zelvan-Kinetics-") + state.video_name;
+  r.mass1 = state.mass1;
+  r.mass2 = state.mass2;
+  r.inertia1 = state.inertia1;
+  r.inertia2 = state.inertia2;
+  r.frame_step = state.frame_step;
+  r.min_frame = state.min_frame;
+  r.max_frame = state.max_frame;
+  r.scale = state.video_scale_x;
+  r.x_origin = state.x_origin;
+  r.y_origin = state.y_origin;
+  const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
+                                       state.x2_values.size(), state.y2_values.size()});
+  const std::size_t count = state.point_count < 0 ? 0 : std::min(static_cast<std::size_t>(state.point_count) + 1, arrays);
+  for (std::size_t i = 0; i < count; ++i) {
+    r.points.push_back({state.t_values[i], state.x1_values[i], state.y1_values[i], state.x2_values[i],
+                        state.y2_values[i]});
+  }
+  return r;
+}
+
+bool write_data_file(const QString& path, bool default_name_save) {
+  const QByteArray bytes = format_data_file(data_record_from_state(path));
+  for (;;) {
+    if (write_file_atomic(path, bytes)) return true;
+    const FileError error = classify_file_error(path, true);
+    if (error == FileError::DiskNotReady) {
+      if (message_box(platform_error_text(error), Buttons::OkCancel) == Answer::Ok) continue;
+      return false;
+    }
+    if (default_name_save && error == FileError::AccessError) {
+      message_box(QStringLiteral("A file error has occured.  Check to see if the file ") + path +
+                  QStringLiteral(" is read only, or if you are trying to save to a CD ROM."));
+    }
+    message_box(platform_error_text(error));
+    return false;
+  }
+}
+
+}  // namespace zvk

@@ -1,0 +1,274 @@
+#include "shell/settings.h"
+
+#include "files/text_items.h"
+#include "platform/app_paths.h"
+#include "platform/controls.h"
+#include "shell/experiment_state.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace zvk {
+
+namespace {
+
+// The value of a settings line: up to a comma, blanks trimmed, quotes removed.
+QString line_value(const QString& line) {
+  ItemReader reader(line);
+  return reader.next_item().value_or(QString());
+}
+
+std::optional<bool> parse_bool(const QString& value) {
+  if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  if (const auto v = parse_number(value)) return *v != 0;
+  return std::nullopt;
+}
+
+QString bool_text(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString number_text(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// The fewest digits that read back to the same float ("29.97", not "29.9699993").
+QString float_text(float v) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return QString::fromLatin1(buf, result.ptr - buf);
+}
+
+// One line's reader: takes the text of the line, stores the value in the Settings,
+// false when the line is bad.
+using LineReader = bool (*)(const QString& value, Settings& s, const Settings& start);
+
+bool whole_in(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+template <bool Settings::*field>
+bool bool_line(const QString& value, Settings& s, const Settings&) {
+  const auto b = parse_bool(value);
+  if (b) s.*field = *b;
+  return b.has_value();
+}
+
+template <QString Settings::*field>
+bool text_line(const QString& value, Settings& s, const Settings&) {
+  s.*field = value;
+  return true;
+}
+
+// A whole number in lo..hi (fractions round to nearest), else the start value.
+template <int Settings::*field, int lo, int hi>
+bool whole_line(const QString& value, Settings& s, const Settings& start) {
+  const auto n = parse_number(value);
+  if (!n) return false;
+  const double r = std::nearbyint(*n);
+  s.*field = whole_in(r, lo, hi) ? static_cast<int>(r) : start.*field;
+  return true;
+}
+
+const LineReader line_readers[settings_line_count] = {
+    [](const QString& v, Settings& s, const Settings& start) {
+      const auto n = parse_number(v);
+      if (!n) return false;
+      s.video_cursor = (*n == 10 || *n == 2 || *n == 5) ? static_cast<int>(*n) : start.video_cursor;
+      return true;
+    },
+    bool_line<&Settings::allow_data_retrieval>,
+    bool_line<&Settings::browser_mode_default>,
+    [](const QString& v, Settings& s, const Settings& start) {
+      const auto d = parse_number(v);
+      if (!d) return false;
+      s.video_speed_delay = *d >= 0 ? *d : start.video_speed_delay;
+      return true;
+    },
+    bool_line<&Settings::allow_any_data_file_name>,
+    whole_line<&Settings::max_points, 1, 10000>,
+    bool_line<&Settings::advanced_interface>,
+    bool_line<&Settings::capture_board_installed>,
+    [](const QString& v, Settings& s, const Settings& start) {
+      const auto f = parse_float(v);
+      if (!f) return false;
+      s.default_fps = *f > 0 ? *f : start.default_fps;
+      return true;
+    },
+    bool_line<&Settings::allow_capture_save>,
+    text_line<&Settings::capture_file_name>,
+    text_line<&Settings::temp_file_name>,
+    bool_line<&Settings::copy_to_temp>,
+    bool_line<&Settings::defaults_locked>,
+    bool_line<&Settings::copy_to_temp_automatic>,
+    bool_line<&Settings::video_problems>,
+    text_line<&Settings::lab_directory>,
+    whole_line<&Settings::zoom_mode, 0, 3>,
+};
+
+}  // namespace
+
+QString default_capture_file_name() { return join_path(user_data_path(), QStringLiteral("captemp.avi")); }
+
+QString default_temp_file_name() { return join_path(user_data_path(), QStringLiteral("zvktemp.avi")); }
+
+QString default_lab_directory() {
+  const QString shipped = join_path(executable_dir(), QStringLiteral("lab"));
+  if (QFileInfo(shipped).isDir()) return shipped;
+  return join_path(user_data_path(), QStringLiteral("lab"));
+}
+
+Settings start_settings() {
+  Settings s;
+  s.capture_file_name = default_capture_file_name();
+  s.temp_file_name = default_temp_file_name();
+  s.lab_directory = default_lab_directory();
+  return s;
+}
+
+SettingsParse parse_settings(const QStringList& lines, const Settings& start) {
+  return parse_settings(lines, start, start);
+}
+
+SettingsParse parse_settings(const QStringList& lines, const Settings& start, const Settings& base) {
+  SettingsParse out;
+  out.values = base;
+  for (int i = 0; i < settings_line_count; ++i) {
+    if (i >= lines.size()) return out;
+    if (!line_readers[i](line_value(lines[i]), out.values, start)) return out;
+    out.lines_read = i + 1;
+  }
+  out.complete = true;
+  return out;
+}
+
+Settings settings_after_failure(const Settings& read, const Settings& start) {
+  Settings s = read;
+  s.allow_any_data_file_name = start.allow_any_data_file_name;
+  s.video_speed_delay = start.video_speed_delay;
+  s.browser_mode_default = start.browser_mode_default;
+  s.video_cursor = start.video_cursor;
+  s.allow_data_retrieval = start.allow_data_retrieval;
+  s.max_points = start.max_points;
+  s.lab_directory = start.lab_directory;
+  s.zoom_mode = start.zoom_mode;
+  return s;
+}
+
+QStringList format_settings(const Settings& s) {
+  const auto flag = [](bool on, int on_value) { return QString::number(on ? on_value : 0); };
+  return {QString::number(s.video_cursor),
+          bool_text(s.allow_data_retrieval),
+          bool_text(s.browser_mode_default),
+          number_text(s.video_speed_delay),
+          bool_text(s.allow_any_data_file_name),
+          QString::number(s.max_points),
+          bool_text(s.advanced_interface),
+          bool_text(s.capture_board_installed),
+          float_text(s.default_fps),
+          flag(s.allow_capture_save, -1),
+          s.capture_file_name,
+          s.temp_file_name,
+          flag(s.copy_to_temp, -1),
+          flag(s.defaults_locked, 1),
+          flag(s.copy_to_temp_automatic, 1),
+          flag(s.video_problems, -1),
+          s.lab_directory,
+          QString::number(s.zoom_mode)};
+}
+
+Settings settings_from_state() {
+  Settings s;
+  s.video_cursor = state.video_cursor;
+  s.allow_data_retrieval = state.allow_data_retrieval;
+  s.browser_mode_default = state.browser_mode_default;
+  s.video_speed_delay = state.video_speed_delay;
+  s.allow_any_data_file_name = state.allow_any_data_file_name;
+  s.max_points = state.max_points;
+  s.advanced_interface = state.advanced_interface;
+  s.capture_board_installed = state.capture_board_installed;
+  s.default_fps = state.default_fps;
+  s.allow_capture_save = state.allow_capture_save;
+  s.capture_file_name = state.capture_file_name;
+  s.temp_file_name = state.temp_file_name;
+  s.copy_to_temp = state.copy_to_temp;
+  s.defaults_locked = state.defaults_locked;
+  s.copy_to_temp_automatic = state.copy_to_temp_automatic;
+  s.video_problems = state.video_problems;
+  s.lab_directory = state.lab_directory;
+  s.zoom_mode = state.zoom_mode;
+  return s;
+}
+
+void settings_to_state(const Settings& s) {
+  state.video_cursor = s.video_cursor;
+  state.allow_data_retrieval = s.allow_data_retrieval;
+  state.browser_mode_default = s.browser_mode_default;
+  state.video_speed_delay = s.video_speed_delay;
+  state.allow_any_data_file_name = s.allow_any_data_file_name;
+  state.max_points = s.max_points;
+  state.advanced_interface = s.advanced_interface;
+  state.capture_board_installed = s.capture_board_installed;
+  state.default_fps = s.default_fps;
+  state.allow_capture_save = s.allow_capture_save;
+  state.capture_file_name = s.capture_file_name;
+  state.temp_file_name = s.temp_file_name;
+  state.copy_to_temp = s.copy_to_temp;
+  state.defaults_locked = s.defaults_locked;
+  state.copy_to_temp_automatic = s.copy_to_temp_automatic;
+  state.video_problems = s.video_problems;
+  state.lab_directory = s.lab_directory;
+  state.zoom_mode = s.zoom_mode;
+}
+
+void apply_start_settings() {
+  settings_to_state(start_settings());
+  state.browser_mode = state.browser_mode_default;
+}
+
+QString settings_file_path() {
+  const QString dir = state.app_path.isEmpty() ? default_app_path() : state.app_path;
+  return join_path(dir, QStringLiteral("zvk.txt"));
+}
+
+void read_settings() {
+  const Settings start = start_settings();
+  const auto lines = read_text_lines(settings_file_path());
+  // Fields the file does not reach keep their values in the state; values out of
+  // range fall back to the start values.
+  const SettingsParse parse = parse_settings(lines.value_or(QStringList()), start, settings_from_state());
+  Settings values = parse.values;
+  if (parse.lines_read >= 3) state.browser_mode = values.browser_mode_default;
+  if (parse.lines_read >= 7) state.help_topic = values.advanced_interface ? 10 : 2;
+  if (!parse.complete) {
+    values = settings_after_failure(values, start);
+    state.browser_mode = true;
+  }
+  settings_to_state(values);
+  apply_zoom_caption();
+}
+
+bool write_settings() {
+  if (!write_file_atomic(settings_file_path(), crlf_text(format_settings(settings_from_state())))) return false;
+  state.browser_mode = state.browser_mode_default;
+  return true;
+}
+
+QString zoom_caption(int zoom_mode) {
+  switch (zoom_mode) {
+    case 1: return QStringLiteral("Zoom 1x");
+    case 2: return QStringLiteral("Zoom 0.5x");
+    case 3: return QStringLiteral("Zoom 2x");
+    default: return QStringLiteral("Stretch to Window");
+  }
+}
+
+void apply_zoom_caption() {
+  QWidget* main = main_window();
+  if (!main) return;
+  if (auto* action = main->findChild<QAction*>(QStringLiteral("video_stretch")))
+    action->setText(zoom_caption(state.zoom_mode));
+}
+
+}  // namespace zvk
