@@ -1,0 +1,463 @@
+// The test-video generator: clips decode to the requested frames, objects are where
+// the ground truth says, runs are repeatable, and the physics of the scenes holds.
+#include <gtest/gtest.h>
+
+#include "generator.h"
+#include "support/test_support.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace zvk::testgen {
+// Test names and failure messages show a spec by its words.
+void PrintTo(const ClipSpec& s, std::ostream* os) {
+  *os << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width << "x" << s.height
+      << " " << s.frames << " frames, gop " << s.gop << ", rotate " << s.rotate;
+}
+}  // namespace zvk::testgen
+
+using namespace zvk::testgen;
+
+namespace {
+
+const int kQuietLibav = (av_log_set_level(AV_LOG_ERROR), 0);
+
+struct Decoded {
+  std::string error;
+  int width = 0, height = 0;
+  int rotation = 0;  // av_display_rotation_get of the stream's display matrix, 0 if none
+  std::vector<std::vector<uint8_t>> rgb;  // RGB24 rows, one entry per frame
+  uint64_t checksum = 1469598103934665603ull;
+};
+
+// 4:2:0 to RGB with the chroma sited at the centre of its 2x2 block, as the generator
+// writes it, upsampled bilinearly. (swscale's own upsampling moves colour edges about
+// half a pixel down, which would blur the sub-pixel checks below.)
+std::vector<uint8_t> yuv420_to_rgb(const AVFrame* f) {
+  const bool full = f->color_range == AVCOL_RANGE_JPEG || f->format == AV_PIX_FMT_YUVJ420P;
+  const bool bt709 = f->colorspace == AVCOL_SPC_BT709;
+  const double kr = bt709 ? 0.2126 : 0.299, kb = bt709 ? 0.0722 : 0.114, kg = 1 - kr - kb;
+  const int w = f->width, h = f->height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+  auto chroma = [&](int plane, double u, double v) {
+    u = std::clamp(u, 0.0, cw - 1.0);
+    v = std::clamp(v, 0.0, ch - 1.0);
+    const int u0 = int(u), v0 = int(v), u1 = std::min(u0 + 1, cw - 1),
+              v1 = std::min(v0 + 1, ch - 1);
+    const double fu = u - u0, fv = v - v0;
+    auto at = [&](int x, int y) { return double(f->data[plane][y * f->linesize[plane] + x]); };
+    return (at(u0, v0) * (1 - fu) + at(u1, v0) * fu) * (1 - fv) +
+           (at(u0, v1) * (1 - fu) + at(u1, v1) * fu) * fv;
+  };
+  auto clip = [](double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
+  std::vector<uint8_t> rgb(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      double luma = f->data[0][y * f->linesize[0] + x];
+      double cb = chroma(1, x / 2.0 - 0.25, y / 2.0 - 0.25) - 128;
+      double cr = chroma(2, x / 2.0 - 0.25, y / 2.0 - 0.25) - 128;
+      if (!full) {
+        luma = (luma - 16) * 255 / 219;
+        cb *= 255.0 / 224;
+        cr *= 255.0 / 224;
+      }
+      const double r = luma + 2 * (1 - kr) * cr, b = luma + 2 * (1 - kb) * cb;
+      const double g = (luma - kr * r - kb * b) / kg;
+      uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+      p[0] = clip(r);
+      p[1] = clip(g);
+      p[2] = clip(b);
+    }
+  }
+  return rgb;
+}
+
+void append_frame(const AVFrame* f, Decoded* out) {
+  std::vector<uint8_t> rgb;
+  if (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) {
+    rgb = yuv420_to_rgb(f);
+  } else {
+    SwsContext* sws =
+        sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    rgb.resize(size_t(f->width) * f->height * 3);
+    uint8_t* dst[1] = {rgb.data()};
+    int dst_stride[1] = {f->width * 3};
+    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
+    sws_freeContext(sws);
+  }
+  for (uint8_t b : rgb) out->checksum = (out->checksum ^ b) * 1099511628211ull;
+  out->width = f->width;
+  out->height = f->height;
+  out->rgb.push_back(std::move(rgb));
+}
+
+// Every frame of the first video stream, in presentation order, as RGB.
+Decoded decode_all(const std::string& path) {
+  Decoded out;
+  AVFormatContext* fc = nullptr;
+  if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0) {
+    out.error = "cannot open " + path;
+    return out;
+  }
+  const AVCodec* codec = nullptr;
+  const int si = avformat_find_stream_info(fc, nullptr) < 0
+                     ? -1
+                     : av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  AVCodecContext* ctx = nullptr;
+  if (si < 0 || !codec) {
+    out.error = "no video stream in " + path;
+  } else {
+    if (const uint8_t* m =
+            av_stream_get_side_data(fc->streams[si], AV_PKT_DATA_DISPLAYMATRIX, nullptr))
+      out.rotation = int(std::lround(av_display_rotation_get(reinterpret_cast<const int32_t*>(m))));
+    ctx = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(ctx, fc->streams[si]->codecpar);
+    ctx->thread_count = 1;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) out.error = "cannot open the decoder";
+  }
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto receive = [&] {
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      append_frame(frame, &out);
+      av_frame_unref(frame);
+    }
+  };
+  while (out.error.empty() && av_read_frame(fc, pkt) >= 0) {
+    if (pkt->stream_index == si && avcodec_send_packet(ctx, pkt) >= 0) receive();
+    av_packet_unref(pkt);
+  }
+  if (out.error.empty()) {
+    avcodec_send_packet(ctx, nullptr);
+    receive();
+  }
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  avcodec_free_context(&ctx);
+  avformat_close_input(&fc);
+  return out;
+}
+
+int object_at(const Decoded& d, int frame, int x, int y) {
+  const uint8_t* p = &d.rgb[size_t(frame)][(size_t(y) * d.width + x) * 3];
+  return object_at_colour(p[0], p[1], p[2]);
+}
+
+bool read_text(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return bool(in);
+}
+
+std::string scratch() { return zvk::test::scratch_dir().toStdString(); }
+
+// One small clip of every format, each with another scene.
+class GeneratedClip : public ::testing::TestWithParam<ClipSpec> {};
+
+TEST_P(GeneratedClip, ObjectsAreWhereTheGroundTruthSaysAndRunsRepeat) {
+  const ClipSpec spec = GetParam();
+  const std::string dir = scratch();
+  const std::string a = dir + "/a." + format_extension(spec.format);
+  const std::string b = dir + "/b." + format_extension(spec.format);
+  std::string error;
+  ASSERT_TRUE(generate_clip(spec, a, &error)) << error;
+  ASSERT_TRUE(generate_clip(spec, b, &error)) << error;
+  EXPECT_TRUE(fs::exists(a + ".csv"));
+
+  const Decoded da = decode_all(a);
+  const Decoded db = decode_all(b);
+  ASSERT_EQ(da.error, "");
+  ASSERT_EQ(int(da.rgb.size()), spec.frames);
+  ASSERT_EQ(da.width, spec.width);
+  ASSERT_EQ(da.height, spec.height);
+  EXPECT_EQ(da.checksum, db.checksum) << "the same spec gave other frames";
+  std::string bytes_a, bytes_b;
+  read_text(a, &bytes_a);
+  read_text(b, &bytes_b);
+  EXPECT_TRUE(bytes_a == bytes_b) << "the same spec gave other bytes";
+
+  const GroundTruth truth = ground_truth(spec);
+  ASSERT_EQ(int(truth.frames.size()), spec.frames);
+  const double r = truth.radius_px;
+  for (int f = 0; f < spec.frames; ++f) {
+    for (int k = 0; k < 2; ++k) {
+      if (!truth.frames[size_t(f)].present[size_t(k)]) continue;
+      const PointPx c = truth.frames[size_t(f)].object[size_t(k)];
+      const int cx = int(std::floor(c.x)), cy = int(std::floor(c.y));
+      SCOPED_TRACE("frame " + std::to_string(f) + " object " + std::to_string(k + 1));
+      ASSERT_EQ(object_at(da, f, cx, cy), k + 1);
+      // Inside the disk it is the object, just outside it is not, in all directions.
+      const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+      for (const auto& dir : dirs) {
+        const double len = std::hypot(dir[0], dir[1]);
+        const int ix = int(std::floor(c.x + dir[0] / len * (r - 3)));
+        const int iy = int(std::floor(c.y + dir[1] / len * (r - 3)));
+        EXPECT_EQ(object_at(da, f, ix, iy), k + 1) << "inside at " << ix << "," << iy;
+        const int ox = int(std::floor(c.x + dir[0] / len * (r + 4)));
+        const int oy = int(std::floor(c.y + dir[1] / len * (r + 4)));
+        if (ox >= 0 && oy >= 0 && ox < da.width && oy < da.height) {
+          EXPECT_NE(object_at(da, f, ox, oy), k + 1) << "outside at " << ox << "," << oy;
+        }
+      }
+      // The centroid of the object's pixels is the true centre to a fraction of a pixel.
+      double sx = 0, sy = 0;
+      int n = 0;
+      const int reach = int(r * 1.6);
+      for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+          if (x < 0 || y < 0 || x >= da.width || y >= da.height) continue;
+          if (object_at(da, f, x, y) != k + 1) continue;
+          sx += x + 0.5;
+          sy += y + 0.5;
+          ++n;
+        }
+      }
+      ASSERT_GT(n, 0);
+      EXPECT_NEAR(sx / n, c.x, 0.5);
+      EXPECT_NEAR(sy / n, c.y, 0.5);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GeneratedClip,
+    ::testing::Values(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 12),
+                      clip_spec(Scene::carts, Format::avi_raw, 320, 240, 8),
+                      clip_spec(Scene::projectile, Format::mpg, 352, 240, 20),
+                      clip_spec(Scene::wheel, Format::mp4_h264, 320, 240, 30, 10),
+                      clip_spec(Scene::stick, Format::mp4_phone, 320, 240, 20, 0, 90),
+                      clip_spec(Scene::pucks, Format::mov_hevc, 320, 240, 20),
+                      clip_spec(Scene::spring_h, Format::avi_mjpeg, 240, 320, 10),
+                      clip_spec(Scene::spring_v, Format::avi_mjpeg, 320, 240, 10),
+                      clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1)),
+    [](const auto& info) {
+      return std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
+             "_" + std::to_string(info.param.frames);
+    });
+
+TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
+  const ClipSpec turned = clip_spec(Scene::falling_ball, Format::mp4_phone, 320, 240, 4, 0, 90);
+  const std::string path = scratch() + "/phone.mp4";
+  std::string error;
+  ASSERT_TRUE(generate_clip(turned, path, &error)) << error;
+  // Players turn the picture clockwise by 90: the matrix reads -90 (anticlockwise).
+  EXPECT_EQ(decode_all(path).rotation, -90);
+
+  // Shown upright, the positions are those of the same scene drawn 240x320 unturned.
+  const GroundTruth t = ground_truth(turned);
+  const GroundTruth upright =
+      ground_truth(clip_spec(Scene::falling_ball, Format::mp4_phone, 240, 320, 4));
+  for (size_t f = 0; f < t.frames.size(); ++f) {
+    const PointPx shown = to_display(t, t.frames[f].object[0]);
+    EXPECT_NEAR(shown.x, upright.frames[f].object[0].x, 1e-9);
+    EXPECT_NEAR(shown.y, upright.frames[f].object[0].y, 1e-9);
+  }
+  const PointPx ruler = to_display(t, t.ruler_ends[1]);
+  EXPECT_NEAR(ruler.x, upright.ruler_ends[1].x, 1e-9);
+  EXPECT_NEAR(ruler.y, upright.ruler_ends[1].y, 1e-9);
+  EXPECT_DOUBLE_EQ(t.px_per_m, upright.px_per_m);
+}
+
+TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
+  struct Case {
+    const char* what;
+    ClipSpec spec;
+  };
+  const Case cases[] = {
+      {"odd width", clip_spec(Scene::wheel, Format::avi_mjpeg, 321, 240, 5)},
+      {"no frames", clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 0)},
+      {"rotation not a quarter turn",
+       clip_spec(Scene::wheel, Format::mp4_phone, 320, 240, 5, 0, 45)},
+      {"rotation in an AVI", clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 5, 0, 90)},
+      {"DIB row not whole words", clip_spec(Scene::wheel, Format::avi_raw, 322, 240, 5)},
+  };
+  const std::string dir = scratch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(check_spec(c.spec), "");
+    std::string error;
+    const std::string path = dir + "/bad.avi";
+    EXPECT_FALSE(generate_clip(c.spec, path, &error));
+    EXPECT_NE(error.find("bad.avi"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".csv"));
+  }
+  std::string error;
+  const std::string nowhere = dir + "/no/such/folder/clip.avi";
+  EXPECT_FALSE(
+      generate_clip(clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 2), nowhere, &error));
+  EXPECT_NE(error.find(nowhere), std::string::npos) << error;
+}
+
+TEST(Generator, CsvHoldsTheGroundTruth) {
+  const ClipSpec spec = clip_spec(Scene::carts, Format::avi_mjpeg, 320, 240, 3);
+  const std::string path = scratch() + "/carts.avi";
+  std::string error;
+  ASSERT_TRUE(generate_clip(spec, path, &error)) << error;
+  std::string text;
+  ASSERT_TRUE(read_text(path + ".csv", &text));
+  const GroundTruth t = ground_truth(spec);
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> rows;
+  double px_per_m = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("# px_per_m=", 0) == 0) px_per_m = std::stod(line.substr(11));
+    if (!line.empty() && line[0] != '#') rows.push_back(line);
+  }
+  EXPECT_NEAR(px_per_m, t.px_per_m, 1e-6);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "frame,time_s,x1_px,y1_px,x2_px,y2_px");
+  double frame, time, x1, y1, x2, y2;
+  char c;
+  std::istringstream row(rows[3]);
+  row >> frame >> c >> time >> c >> x1 >> c >> y1 >> c >> x2 >> c >> y2;
+  EXPECT_EQ(frame, 2);
+  EXPECT_NEAR(time, 2 / 30.0, 1e-9);
+  EXPECT_NEAR(x1, t.frames[2].object[0].x, 1e-6);
+  EXPECT_NEAR(y2, t.frames[2].object[1].y, 1e-6);
+
+  // An absent object is -1, -1.
+  const GroundTruth ball =
+      ground_truth(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2));
+  ASSERT_TRUE(write_ground_truth_csv(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2),
+                                     ball, path + ".ball.csv", &error));
+  ASSERT_TRUE(read_text(path + ".ball.csv", &text));
+  EXPECT_NE(text.find(",-1,-1\n"), std::string::npos);
+}
+
+double speed(const GroundTruth& t, int object, int from, int to) {
+  const PointPx a = t.frames[size_t(from)].object[size_t(object)];
+  const PointPx b = t.frames[size_t(to)].object[size_t(object)];
+  return (b.x - a.x) / t.px_per_m / ((to - from) / t.fps);
+}
+
+TEST(GroundTruth, BallFallsWithG) {
+  const GroundTruth t =
+      ground_truth(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40));
+  for (int i = 1; i + 1 < 40; ++i) {
+    const double y0 = t.frames[size_t(i - 1)].object[0].y, y1 = t.frames[size_t(i)].object[0].y,
+                 y2 = t.frames[size_t(i + 1)].object[0].y;
+    EXPECT_NEAR((y2 - 2 * y1 + y0) / t.px_per_m * t.fps * t.fps, 9.8, 1e-6) << i;
+  }
+  // From rest: after one frame it has fallen g/2 (1/30 s)^2.
+  EXPECT_NEAR((t.frames[1].object[0].y - t.frames[0].object[0].y) / t.px_per_m,
+              0.5 * 9.8 / (30.0 * 30.0), 1e-9);
+  EXPECT_FALSE(t.frames[0].present[1]);
+  // The ruler is horizontal and ruler_m long.
+  EXPECT_NEAR((t.ruler_ends[1].x - t.ruler_ends[0].x) / t.px_per_m, t.ruler_m, 1e-9);
+  EXPECT_DOUBLE_EQ(t.ruler_ends[0].y, t.ruler_ends[1].y);
+}
+
+TEST(GroundTruth, CartsConserveMomentum) {
+  const GroundTruth t = ground_truth(clip_spec(Scene::carts, Format::avi_mjpeg, 640, 480, 61));
+  const double before = t.mass_kg[0] * speed(t, 0, 0, 20) + t.mass_kg[1] * speed(t, 1, 0, 20);
+  const double after = t.mass_kg[0] * speed(t, 0, 40, 60) + t.mass_kg[1] * speed(t, 1, 40, 60);
+  EXPECT_GT(before, 0.1);
+  EXPECT_NEAR(after, before, 1e-9);
+  EXPECT_NEAR(speed(t, 1, 0, 20), 0, 1e-12);  // cart 2 waits at rest
+  EXPECT_LT(speed(t, 0, 40, 60), 0);          // the lighter cart bounces back
+}
+
+TEST(GroundTruth, RigidBodiesKeepTheirLengths) {
+  struct Case {
+    Scene scene;
+    double metres;  // between objects 1 and 2
+  };
+  for (const Case c :
+       {Case{Scene::wheel, 0.2}, Case{Scene::stick, 0.8}, Case{Scene::pucks, 0.45}}) {
+    SCOPED_TRACE(scene_name(c.scene));
+    const GroundTruth t = ground_truth(clip_spec(c.scene, Format::mp4_phone, 320, 240, 90, 0, 270));
+    for (const FrameTruth& f : t.frames) {
+      const double d = std::hypot(f.object[0].x - f.object[1].x, f.object[0].y - f.object[1].y);
+      EXPECT_NEAR(d / t.px_per_m, c.metres, 1e-9);
+      EXPECT_GE(f.object[0].x, 0);
+      EXPECT_LT(f.object[0].x, t.width);
+      EXPECT_GE(f.object[0].y, 0);
+      EXPECT_LT(f.object[0].y, t.height);
+    }
+  }
+}
+
+TEST(GroundTruth, SpringsOscillateAboutEquilibrium) {
+  const double omega = std::sqrt(20.0 / 0.5), amplitude[] = {0.15, 0.1};
+  for (Scene scene : {Scene::spring_h, Scene::spring_v}) {
+    SCOPED_TRACE(scene_name(scene));
+    const GroundTruth t = ground_truth(clip_spec(scene, Format::avi_mjpeg, 320, 240, 90));
+    const bool across = scene == Scene::spring_h;
+    const double a = amplitude[across ? 0 : 1] * t.px_per_m;
+    // Starts at the far end (right, or bottom) and swings about the point a before it.
+    const double start = across ? t.frames[0].object[0].x : t.frames[0].object[0].y;
+    for (const FrameTruth& f : t.frames) {
+      const double pos = across ? f.object[0].x : f.object[0].y;
+      EXPECT_NEAR(pos - (start - a), a * std::cos(omega * f.time_s), 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(t.mass_kg[0], 0.5);
+  }
+}
+
+TEST(ClipSets, StampSkipsWorkUntilTheSetChanges) {
+  const std::string dir = scratch() + "/set";
+  std::vector<NamedClip> clips = {
+      {"one.avi", clip_spec(Scene::pucks, Format::avi_mjpeg, 64, 48, 1)}};
+  int written = 0;
+  const ClipWritten count = [&](const NamedClip&, double, std::uintmax_t) { ++written; };
+  std::string error;
+  ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
+  EXPECT_EQ(written, 1);
+  ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
+  EXPECT_EQ(written, 1) << "an up-to-date set was written again";
+
+  fs::remove(dir + "/one.avi.csv");  // a missing file
+  ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
+  EXPECT_EQ(written, 2);
+
+  clips[0].spec.frames = 2;  // another spec
+  ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(int(decode_all(dir + "/one.avi").rgb.size()), 2);
+}
+
+TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
+  EXPECT_EQ(clip_file_name(clip_spec(Scene::carts, Format::mp4_h264, 640, 480, 120, 50)),
+            "carts_mp4_h264_640x480_gop50.mp4");
+  EXPECT_EQ(clip_file_name(clip_spec(Scene::falling_ball, Format::mp4_phone, 640, 360, 60, 0, 90)),
+            "falling_ball_mp4_phone_640x360_rot90.mp4");
+  EXPECT_EQ(sample_clip().file_name, "falling_ball.avi");
+  std::vector<std::string> names;
+  for (const NamedClip& c : test_set()) {
+    EXPECT_EQ(check_spec(c.spec), "") << c.file_name;
+    names.push_back(c.file_name);
+  }
+  for (const NamedClip& c : bench_set()) EXPECT_EQ(check_spec(c.spec), "") << c.file_name;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  Scene s;
+  Format f;
+  EXPECT_TRUE(parse_scene("spring_v", &s));
+  EXPECT_EQ(s, Scene::spring_v);
+  EXPECT_TRUE(parse_format("mov_hevc", &f));
+  EXPECT_EQ(f, Format::mov_hevc);
+  EXPECT_FALSE(parse_scene("rocket", &s));
+  EXPECT_FALSE(parse_format("avi", &f));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The named sets of clips (test set, bench set, README sample) and their stamp files.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "generator.h"
+
+namespace zvk::testgen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+NamedClip named(Scene scene, Format format, int w, int h, int frames, int gop = 0, int rotate = 0) {
+  const ClipSpec s = clip_spec(scene, format, w, h, frames, gop, rotate);
+  return {clip_file_name(s), s};
+}
+
+std::string describe(const NamedClip& c) {
+  const ClipSpec& s = c.spec;
+  std::ostringstream out;
+  out << c.file_name << " " << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width
+      << "x" << s.height << " fps " << s.fps << " frames " << s.frames << " gop " << s.gop
+      << " rotate " << s.rotate;
+  return out.str();
+}
+
+std::string stamp_text(const std::vector<NamedClip>& clips) {
+  std::string text = "zvk_gen version " + std::to_string(kGeneratorVersion) + "\n";
+  for (const NamedClip& c : clips) text += describe(c) + "\n";
+  return text;
+}
+
+bool read_file(const fs::path& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return true;
+}
+
+}  // namespace
+
+ClipSpec clip_spec(Scene scene, Format format, int width, int height, int frames, int gop,
+                   int rotate) {
+  ClipSpec s;
+  s.scene = scene;
+  s.format = format;
+  s.width = width;
+  s.height = height;
+  s.frames = frames;
+  s.gop = gop;
+  s.rotate = rotate;
+  return s;
+}
+
+std::string clip_file_name(const ClipSpec& s) {
+  std::string name = std::string(scene_name(s.scene)) + "_" + format_name(s.format) + "_" +
+                     std::to_string(s.width) + "x" + std::to_string(s.height);
+  if (s.gop > 0) name += "_gop" + std::to_string(s.gop);
+  if (s.rotate != 0) name += "_rot" + std::to_string(s.rotate);
+  return name + "." + format_extension(s.format);
+}
+
+std::vector<NamedClip> test_set() {
+  NamedClip one_frame = named(Scene::pucks, Format::avi_mjpeg, 320, 240, 1);
+  one_frame.file_name = "one_frame_avi_mjpeg_320x240.avi";
+  return {
+      named(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40),
+      named(Scene::falling_ball, Format::avi_raw, 320, 240, 20),
+      named(Scene::projectile, Format::mpg, 352, 240, 45),
+      named(Scene::carts, Format::mp4_h264, 640, 480, 120, 50),
+      named(Scene::carts, Format::mp4_h264, 320, 240, 300, 250),
+      named(Scene::falling_ball, Format::mp4_phone, 640, 360, 60, 0, 90),
+      named(Scene::spring_h, Format::mov_hevc, 320, 240, 60),
+      named(Scene::wheel, Format::avi_mjpeg, 320, 240, 60),
+      named(Scene::stick, Format::avi_mjpeg, 320, 240, 60),
+      named(Scene::spring_v, Format::avi_mjpeg, 320, 240, 60),
+      named(Scene::pucks, Format::avi_mjpeg, 320, 240, 60),
+      one_frame,
+  };
+}
+
+std::vector<NamedClip> bench_set() {
+  return {
+      named(Scene::carts, Format::mp4_h264, 1920, 1080, 300, 250),
+      named(Scene::falling_ball, Format::mp4_phone, 1920, 1080, 300, 30),
+      named(Scene::wheel, Format::mov_hevc, 1920, 1080, 150),
+      named(Scene::projectile, Format::avi_mjpeg, 640, 480, 300),
+  };
+}
+
+NamedClip sample_clip() {
+  NamedClip c = named(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40);
+  c.file_name = "falling_ball.avi";
+  return c;
+}
+
+bool write_clips(const std::vector<NamedClip>& clips, const std::string& dir,
+                 const std::string& stamp_name, std::string* error, const ClipWritten& on_clip) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) {
+    if (error) *error = "cannot create the folder " + dir;
+    return false;
+  }
+  const fs::path stamp = stamp_name.empty() ? fs::path() : fs::path(dir) / stamp_name;
+  const std::string want = stamp_text(clips);
+  if (!stamp.empty()) {
+    std::string have;
+    bool complete = read_file(stamp, &have) && have == want;
+    for (const NamedClip& c : clips) {
+      const fs::path p = fs::path(dir) / c.file_name;
+      complete = complete && fs::exists(p) && fs::exists(p.string() + ".csv");
+    }
+    if (complete) return true;
+    fs::remove(stamp, ec);
+  }
+  for (const NamedClip& c : clips) {
+    const std::string path = (fs::path(dir) / c.file_name).string();
+    const auto start = std::chrono::steady_clock::now();
+    if (!generate_clip(c.spec, path, error)) return false;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (on_clip) on_clip(c, took.count(), fs::file_size(path, ec));
+  }
+  if (!stamp.empty()) {
+    // Written last and renamed into place: a stamp is there only for a complete set.
+    const fs::path tmp = stamp.string() + ".tmp";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out << want;
+      if (!out.flush()) {
+        if (error) *error = "cannot write " + tmp.string();
+        return false;
+      }
+    }
+    fs::rename(tmp, stamp, ec);
+    if (ec) {
+      if (error) *error = "cannot write " + stamp.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_test_set(const std::string& dir, std::string* error) {
+  return write_clips(test_set(), dir, ".zvk_testset", error);
+}
+
+bool write_bench_set(const std::string& dir, std::string* error) {
+  return write_clips(bench_set(), dir, ".zvk_benchset", error);
+}
+
+bool write_sample(const std::string& dir, std::string* error) {
+  return write_clips({sample_clip()}, dir, "", error);
+}
+
+}  // namespace zvk::testgen

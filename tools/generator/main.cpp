@@ -1,0 +1,140 @@
+// zvk_gen: writes test clips of known motion with their ground-truth CSVs.
+//   zvk_gen --scene S --format F --out PATH [--width W --height H --fps R --frames N
+//           --gop G --rotate D]
+//   zvk_gen --sample DIR | --test-set DIR | --bench-set DIR
+#include "generator.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace zvk::testgen;
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: zvk_gen --scene S --format F --out PATH [--width W] [--height H]\n"
+               "               [--fps R] [--frames N] [--gop G] [--rotate D]\n"
+               "       zvk_gen --sample DIR | --test-set DIR | --bench-set DIR\n"
+               "scenes: falling_ball projectile carts wheel stick spring_h spring_v pucks\n"
+               "formats: avi_mjpeg avi_raw mpg mp4_h264 mp4_phone mov_hevc\n");
+}
+
+bool parse_int(const char* text, int* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end || v < -1000000 || v > 1000000) return false;
+  *value = int(v);
+  return true;
+}
+
+bool parse_double(const char* text, double* value) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end) return false;
+  *value = v;
+  return true;
+}
+
+int run_set(const char* what, const std::vector<NamedClip>& clips, const std::string& dir,
+            const std::string& stamp) {
+  const auto start = std::chrono::steady_clock::now();
+  std::uintmax_t total = 0;
+  int written = 0;
+  std::string error;
+  const bool ok = write_clips(
+      clips, dir, stamp, &error, [&](const NamedClip& c, double seconds, std::uintmax_t bytes) {
+        std::printf("%-45s %7.2f s %11ju bytes\n", c.file_name.c_str(), seconds, bytes);
+        total += bytes;
+        ++written;
+      });
+  if (!ok) {
+    std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
+    return 1;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (written == 0)
+    std::printf("%s in %s is up to date\n", what, dir.c_str());
+  else
+    std::printf("%s: %d clips, %.2f s, %ju bytes in %s\n", what, written, took.count(), total,
+                dir.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  av_log_set_level(AV_LOG_ERROR);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // one line per clip as it is written
+  ClipSpec spec;
+  std::string out, scene_word, format_word;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "zvk_gen: %s needs a value\n", arg.c_str());
+      usage();
+      return 2;
+    }
+    const char* value = argv[++i];
+    bool ok = true;
+    if (arg == "--sample") {
+      std::string error;
+      if (!write_sample(value, &error)) {
+        std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    } else if (arg == "--test-set") {
+      return run_set("test set", test_set(), value, ".zvk_testset");
+    } else if (arg == "--bench-set") {
+      return run_set("bench set", bench_set(), value, ".zvk_benchset");
+    } else if (arg == "--scene") {
+      scene_word = value;
+      ok = parse_scene(value, &spec.scene);
+    } else if (arg == "--format") {
+      format_word = value;
+      ok = parse_format(value, &spec.format);
+    } else if (arg == "--out") {
+      out = value;
+    } else if (arg == "--width") {
+      ok = parse_int(value, &spec.width);
+    } else if (arg == "--height") {
+      ok = parse_int(value, &spec.height);
+    } else if (arg == "--fps") {
+      ok = parse_double(value, &spec.fps);
+    } else if (arg == "--frames") {
+      ok = parse_int(value, &spec.frames);
+    } else if (arg == "--gop") {
+      ok = parse_int(value, &spec.gop);
+    } else if (arg == "--rotate") {
+      ok = parse_int(value, &spec.rotate);
+    } else {
+      std::fprintf(stderr, "zvk_gen: unknown option %s\n", arg.c_str());
+      usage();
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "zvk_gen: bad value \"%s\" for %s\n", value, arg.c_str());
+      usage();
+      return 2;
+    }
+  }
+  if (scene_word.empty() || format_word.empty() || out.empty()) {
+    std::fprintf(stderr, "zvk_gen: --scene, --format and --out are needed\n");
+    usage();
+    return 2;
+  }
+  std::string error;
+  if (!generate_clip(spec, out, &error)) {
+    std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
