@@ -7,6 +7,8 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/experiment_state.h"
+#include "marking/marking_wiring.h"
+#include "shell/menu_wiring.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/ui_hooks.h"
@@ -196,6 +198,8 @@ void start_up(const QString& command_line) {
   state.vector_length_factor = 1;
   load_control_panels();
   ui_reset_panels();
+  install_marking();
+  wire_main_menus();
 
   state.set1_color = QColor(255, 0, 0);
   state.set2_color = QColor(0, 255, 0);

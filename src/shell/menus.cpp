@@ -1,6 +1,8 @@
 #include "shell/menus.h"
 
+#include "marking/overlay_menus.h"
 #include "shell/experiment_state.h"
+#include "shell/local_help.h"
 #include "shell/main_window.h"
 
 #include <QAction>
@@ -31,15 +33,24 @@ std::map<QString, std::function<void()>>& handlers() {
   return h;
 }
 
+// Every item runs through here: in local help mode an item with an explanation
+// shows it instead of acting (and keeps its check mark as it was); items without
+// one run their handler, which may explain itself.
+void run_item(QAction* item, const QString& name) {
+  if (explain_in_local_help(MAIN_MENU_WINDOW, name)) {
+    if (item->isCheckable()) item->setChecked(!item->isChecked());
+    return;
+  }
+  auto it = handlers().find(name);
+  if (it != handlers().end() && it->second) it->second();
+}
+
 QAction* add_item(QMenu* menu, const QString& prefix, const QString& caption, bool checkable = false) {
   QAction* a = menu->addAction(caption);
   const QString name = prefix + QLatin1Char('_') + slug(caption);
   a->setObjectName(name);
   a->setCheckable(checkable);
-  QObject::connect(a, &QAction::triggered, a, [name] {
-    auto it = handlers().find(name);
-    if (it != handlers().end() && it->second) it->second();
-  });
+  QObject::connect(a, &QAction::triggered, a, [a, name] { run_item(a, name); });
   return a;
 }
 
@@ -61,10 +72,7 @@ QMenu* add_submenu(QMenu* parent, const QString& name, const QString& caption) {
 QAction* add_bar_item(QMenuBar* bar, const QString& name, const QString& caption) {
   QAction* a = bar->addAction(caption);
   a->setObjectName(name);
-  QObject::connect(a, &QAction::triggered, a, [name] {
-    auto it = handlers().find(name);
-    if (it != handlers().end() && it->second) it->second();
-  });
+  QObject::connect(a, &QAction::triggered, a, [a, name] { run_item(a, name); });
   return a;
 }
 
@@ -126,10 +134,7 @@ void build_main_menus(MainWindow* window) {
   add_item(video, QStringLiteral("video"), QStringLiteral("Copy"));
   QAction* stretch = video->addAction(QStringLiteral("Stretch to Window"));
   stretch->setObjectName(QStringLiteral("video_stretch"));
-  QObject::connect(stretch, &QAction::triggered, stretch, [] {
-    auto it = handlers().find(QStringLiteral("video_stretch"));
-    if (it != handlers().end() && it->second) it->second();
-  });
+  QObject::connect(stretch, &QAction::triggered, stretch, [stretch] { run_item(stretch, QStringLiteral("video_stretch")); });
 
   add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
   add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));
@@ -144,6 +149,7 @@ void build_main_menus(MainWindow* window) {
   QMenu* help = add_menu(bar, QStringLiteral("helpp"), QStringLiteral("Help"));
   add_item(help, QStringLiteral("helpp"), QStringLiteral("Turn Local Help On"));
   add_item(help, QStringLiteral("helpp"), QStringLiteral("About Zelvan-Kinetics"));
+  on_menu_item(QStringLiteral("helpp_turn_local_help_on"), [] { toggle_local_help(); });
   on_menu_item(QStringLiteral("helpp_about_zelvan_kinetics"), [] { show_about(); });
 
   for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
@@ -204,31 +210,27 @@ void sync_menu_checks() {
   set_menu_checked(QStringLiteral("cursor_size"), state.video_cursor == 5);
   set_menu_checked(QStringLiteral("cursor_up_arrow"), state.video_cursor == 10);
   set_menu_checked(QStringLiteral("cursor_cross"), state.video_cursor == 2);
-  set_menu_checked(QStringLiteral("width_thin"), state.line_width == 1);
-  set_menu_checked(QStringLiteral("width_medium"), state.line_width == 2);
-  set_menu_checked(QStringLiteral("width_thick"), state.line_width == 4);
-  set_menu_checked(QStringLiteral("lines_none"), !state.grid_on && state.line_mode == 0);
-  set_menu_checked(QStringLiteral("lines_horizontal"), !state.grid_on && state.line_mode == 1);
-  set_menu_checked(QStringLiteral("lines_vertical"), !state.grid_on && state.line_mode == 2);
-  set_menu_checked(QStringLiteral("lines_both"), !state.grid_on && state.line_mode == 3);
-  set_menu_checked(QStringLiteral("size_small"), state.circle_size == 1);
-  set_menu_checked(QStringLiteral("size_medium"), state.circle_size == 2);
-  set_menu_checked(QStringLiteral("size_large"), state.circle_size == 3);
-  const bool red_green = state.set1_color == QColor(255, 0, 0);
-  set_menu_checked(QStringLiteral("color_red_green"), red_green);
-  set_menu_checked(QStringLiteral("color_blue_yellow"), !red_green);
-  set_menu_checked(QStringLiteral("circles_show_all"), state.show_all_points);
-  set_menu_checked(QStringLiteral("circles_show_current"), !state.show_all_points);
-  const VectorMode v = state.vector_mode;
-  set_menu_checked(QStringLiteral("vectors_none"), v == VectorMode::None);
-  set_menu_checked(QStringLiteral("vectors_direction_of_v"), v == VectorMode::V);
-  set_menu_checked(QStringLiteral("vectors_direction_of_a"), v == VectorMode::A);
-  set_menu_checked(QStringLiteral("vectors_direction_of_v_and_a"), v == VectorMode::VAndA);
-  set_menu_checked(QStringLiteral("vectors_direction_of_p"), v == VectorMode::P);
-  set_menu_checked(QStringLiteral("vectors_direction_of_fnet"), v == VectorMode::Fnet);
-  set_menu_checked(QStringLiteral("vectors_direction_of_p_and_fnet"), v == VectorMode::PAndFnet);
-  set_menu_checked(QStringLiteral("vector_length_short"), state.vector_length_factor == 1);
-  set_menu_checked(QStringLiteral("vector_length_long"), state.vector_length_factor == 2);
+  const OverlayMenuChecks c = overlay_menu_checks();
+  const std::pair<const char*, bool> items[] = {
+      {"lines_none", c.lines_none},       {"lines_horizontal", c.lines_horizontal},
+      {"lines_vertical", c.lines_vertical}, {"lines_both", c.lines_both},
+      {"lines_grid_menu", c.grid},        {"grid_black", c.grid_black},
+      {"grid_white", c.grid_white},       {"width_thin", c.width_thin},
+      {"width_medium", c.width_medium},   {"width_thick", c.width_thick},
+      {"size_small", c.size_small},       {"size_medium", c.size_medium},
+      {"size_large", c.size_large},       {"color_red_green", c.colors_red_green},
+      {"color_blue_yellow", c.colors_blue_yellow}, {"circles_show_all", c.show_all},
+      {"circles_show_current", c.show_current},
+      {"vectors_none", c.vectors == VectorMode::None},
+      {"vectors_direction_of_v", c.vectors == VectorMode::V},
+      {"vectors_direction_of_a", c.vectors == VectorMode::A},
+      {"vectors_direction_of_v_and_a", c.vectors == VectorMode::VAndA},
+      {"vectors_direction_of_p", c.vectors == VectorMode::P},
+      {"vectors_direction_of_fnet", c.vectors == VectorMode::Fnet},
+      {"vectors_direction_of_p_and_fnet", c.vectors == VectorMode::PAndFnet},
+      {"vector_length_short", c.length_short}, {"vector_length_long", c.length_long},
+  };
+  for (const auto& [name, checked] : items) set_menu_checked(QString::fromLatin1(name), checked);
 }
 
 bool handle_help_key(QKeyEvent* event) {
