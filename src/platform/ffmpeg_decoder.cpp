@@ -80,6 +80,18 @@ AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced
   (void)quiet;
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, path.c_str(), forced, nullptr) < 0) return nullptr;
+  // Containers with a header that describes the video fully need no probing: probing
+  // decodes frames, which costs a good part of the open for 1080p clips.
+  const std::string name = fmt->iformat->name;
+  const bool described = name == "avi" || name.rfind("mov,", 0) == 0 || name.rfind("matroska", 0) == 0;
+  if (described) {
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+      const AVCodecParameters* par = fmt->streams[i]->codecpar;
+      if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id != AV_CODEC_ID_NONE &&
+          par->width > 0 && par->height > 0 && !(fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        return fmt;
+    }
+  }
   if (avformat_find_stream_info(fmt, nullptr) < 0) {
     avformat_close_input(&fmt);
     return nullptr;

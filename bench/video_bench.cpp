@@ -1,0 +1,162 @@
+// Video device benchmark: open, forward steps, backward steps and seeks through the
+// device's command texts, each as a ratio to a plain sequential decode of the same
+// clip measured in the same run. Prints "name value" lines.
+//   video_bench <clip> [cache MB]
+#include "platform/ffmpeg_decoder.h"
+#include "platform/handles.h"
+#include "platform/video_device.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int send(const std::string& command) {
+  std::string reply;
+  return zvk::video_device_send(command, reply);
+}
+
+std::string frame_text(int f) { return std::to_string(f); }
+
+// Peak resident memory of this process in MB (0 where /proc is missing).
+double peak_rss_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: video_bench <clip> [cache MB]\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::string path = argv[1];
+  if (argc > 2) zvk::video_device_set_cache_budget(std::stoull(argv[2]) << 20);
+  const std::size_t budget = zvk::video_device_cache_budget();
+
+  // Baseline: every frame decoded in order, nothing else.
+  const zvk::SequentialDecode base = zvk::ffmpeg_decode_sequential(path);
+  if (!base.ok) {
+    std::fprintf(stderr, "cannot decode %s\n", path.c_str());
+    return 1;
+  }
+  const int n = static_cast<int>(base.frame_ms.size());
+  const double per_frame = std::accumulate(base.frame_ms.begin(), base.frame_ms.end(), 0.0) / n;
+  auto base_ms = [&](int from, int to) {  // frames from..to inclusive
+    double sum = 0;
+    for (int f = std::max(0, from); f <= to && f < n; ++f) sum += base.frame_ms[f];
+    return sum;
+  };
+  auto key_before = [&](int f) {
+    while (f > 0 && !base.keyframe[f]) --f;
+    return f;
+  };
+  int gop = 1;
+  for (int f = 0, last = 0; f < n; ++f) {
+    if (base.keyframe[f]) {
+      gop = std::max(gop, f - last);
+      last = f;
+    }
+  }
+  gop = std::max(gop, n - key_before(n - 1));
+
+  // A frame is shown when it is painted into the window.
+  QWidget window;
+  window.resize(640, 480);
+  QImage surface(window.size(), QImage::Format_RGB32);
+  auto show = [&] {
+    QPainter p(&surface);
+    zvk::video_device_paint(&window, p);
+  };
+
+  auto t = Clock::now();
+  const std::string suffix = " alias physicsvideo style child parent 1";
+  if (send("open " + path + " type AVIVideo" + suffix) != 0 &&
+      send("open " + path + " type MpegVideo" + suffix) != 0) {
+    std::fprintf(stderr, "the device cannot open %s\n", path.c_str());
+    return 1;
+  }
+  send("window physicsvideo handle " + std::to_string(zvk::handle_for(&window)));
+  send("play physicsvideo wait from 0 to 0");
+  show();
+  const double open_ms = ms_since(t);
+
+  // Forward steps from the start.
+  std::vector<double> steps;
+  for (int i = 0; i < std::min(100, n - 1); ++i) {
+    t = Clock::now();
+    send("step physicsvideo wait by 1");
+    show();
+    steps.push_back(ms_since(t));
+  }
+  // The baseline's frames come out in bursts when the decoder runs frame threads, so
+  // its per-frame cost is the mean.
+  const double forward_ratio = median(steps) / per_frame;
+
+  // Back through 100 frames after a seek to frame 200.
+  const int start = std::min(200, n - 1);
+  const int back = std::min(100, start);
+  send("play physicsvideo wait from " + frame_text(start) + " to " + frame_text(start));
+  show();
+  t = Clock::now();
+  for (int i = 0; i < back; ++i) {
+    send("step physicsvideo reverse wait by 1");
+    show();
+  }
+  const double back_ms = ms_since(t);
+  const double backward_ratio = back_ms / (base_ms(start - back, start - 1) + gop * per_frame);
+
+  // Random seeks, each from an empty cache.
+  std::mt19937 rng(11);
+  std::vector<double> seeks;
+  for (int i = 0; i < 20; ++i) {
+    const int f = static_cast<int>(rng() % n);
+    zvk::video_device_set_cache_budget(0);
+    zvk::video_device_set_cache_budget(budget);
+    t = Clock::now();
+    send("play physicsvideo wait from " + frame_text(f) + " to " + frame_text(f));
+    show();
+    seeks.push_back(ms_since(t) / base_ms(key_before(f), f));
+  }
+  send("close physicsvideo");
+
+  std::printf("frames %d\n", n);
+  std::printf("gop %d\n", gop);
+  std::printf("cache_mb %.0f\n", budget / 1048576.0);
+  std::printf("decode_ms_per_frame %.3f\n", per_frame);
+  std::printf("open_ms %.1f\n", open_ms);
+  std::printf("forward_step_ratio %.2f\n", forward_ratio);
+  std::printf("backward_step_ratio %.2f\n", backward_ratio);
+  std::printf("seek_ratio %.2f\n", median(seeks));
+  std::printf("peak_rss_mb %.0f\n", peak_rss_mb());
+  return 0;
+}
