@@ -1,22 +1,174 @@
 #include "files/opening.h"
 
+#include "files/avi_chunk.h"
+#include "files/child_dialog.h"
+#include "files/param_text.h"
+#include "files/save_dialogs.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
+#include "platform/errors.h"
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
 #include "shell/main_window.h"
+#include "shell/settings.h"
 #include "shell/ui_hooks.h"
 #include "video/navigation.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace zvk {
 
+namespace {
+
+// Index of the first character of the file name in a normalised path.
+qsizetype name_start(const QString& path) { return path.lastIndexOf(QLatin1Char('/')) + 1; }
+
+void busy(bool on) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+std::filesystem::path fs_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+// Whether two names lead to one file: the same inode (links, hard links, another
+// spelling), or, for names that do not exist yet, the same absolute path.
+bool same_file(const QString& a, const QString& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(fs_path(a), fs_path(b), ec) && !ec) return true;
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return false;
+  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+enum class CopyStep { Copied, SourceMissing, Failed };
+
+// Copies one file through a temporary name beside the target, retrying on a disk
+// that is not ready.
+CopyStep copy_one(const QString& source, const QString& target) {
+  for (;;) {
+    if (!QFileInfo::exists(source) || QFileInfo(source).isDir()) return CopyStep::SourceMissing;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    bool ok = QFile::copy(source, part);
+    if (ok) {
+      std::error_code ec;
+      std::filesystem::rename(fs_path(part), fs_path(target), ec);
+      ok = !ec;
+    }
+    if (ok) return CopyStep::Copied;
+    QFile::remove(part);
+    FileError error = classify_file_error(source, false);
+    if (error == FileError::None) error = classify_file_error(target, true);
+    if (error == FileError::None) error = FileError::AccessError;
+    if (error == FileError::FileNotFound) return CopyStep::SourceMissing;
+    if (error == FileError::DiskNotReady) {
+      if (message_box(platform_error_text(error), Buttons::OkCancel) == Answer::Ok) continue;
+      return CopyStep::Failed;
+    }
+    message_box(platform_error_text(error));
+    return CopyStep::Failed;
+  }
+}
+
+void close_browser_window() {
+  if (QWidget* b = find_window(QStringLiteral("Browser"))) close_child_window(b);
+}
+
+// The video's own parameters, else its older parameter file, else the defaults
+// (not while a data file is to be retrieved: it brings its own parameters).
+// Returns the older file's outcome (Read when the chunk was found).
+OlderFileOutcome read_parameters_after_open(const QString& parameter_file_path) {
+  if (state.avi_params_found) return OlderFileOutcome::Read;
+  const OlderFileOutcome outcome = read_older_parameter_file(parameter_file_path);
+  if (state.video_open) seek_to_min_frame();
+  if (outcome == OlderFileOutcome::Missing && !state.retrieve_data_pending && state.video_open)
+    apply_default_parameters();
+  return outcome;
+}
+
+}  // namespace
+
+QString replace_extension(const QString& path, const QString& extension) {
+  return strip_extension(path) + QLatin1Char('.') + extension;
+}
+
+VideoNames derive_video_names(const QString& video_path, const QString& app_path) {
+  VideoNames names;
+  const QString n = normalize_path(video_path);
+  const qsizetype start = name_start(n);
+  names.file_name = n.mid(start);
+  names.directory = n.left(start);
+  names.video_name = strip_extension(names.file_name);
+  names.caption = caption_for_video(names.video_name);
+  names.data_file_path = join_path(app_path, names.video_name + QStringLiteral(".dat"));
+  // Five characters of the name itself: CART.AVI gives CART.htm, PENDULUM.AVI PENDU.htm.
+  names.lab_document_path = names.directory + names.video_name.left(5) + QStringLiteral(".htm");
+  names.browser_document_path = replace_extension(n, QStringLiteral("htm"));
+  names.parameter_file_path = replace_extension(n, QStringLiteral("txt"));
+  return names;
+}
+
 QString caption_for_video(const QString& video_name) { return QStringLiteral("Zelvan-Kinetics-") + video_name; }
+
+void close_previous_experiment() {
+  request_stop_of_running_loops();
+  close_exp_parameters();
+  close_browser_window();
+  unload_video_window();
+}
+
+bool copy_to_temp_file() {
+  QString target = state.temp_file_name.trimmed();
+  if (target.isEmpty()) target = default_temp_file_name();
+  target = normalize_path(target);
+  const QString source = state.video_file;
+  if (same_file(source, target)) return false;
+  busy(true);
+  const CopyStep step = copy_one(source, target);
+  if (step == CopyStep::Copied) {
+    // The older parameter file goes with it; a video without one is no error.
+    const QString source_txt = replace_extension(source, QStringLiteral("txt"));
+    const QString target_txt = replace_extension(target, QStringLiteral("txt"));
+    if (QFileInfo::exists(source_txt) && !same_file(source_txt, target_txt)) {
+      copy_one(source_txt, target_txt);
+    } else if (!QFileInfo::exists(source_txt) && QFileInfo::exists(target_txt) && !same_file(source_txt, target_txt)) {
+      // A stale parameter file of an earlier copy must not lend its values to this video.
+      QFile::remove(target_txt);
+    }
+    state.video_file = target;
+  }
+  busy(false);
+  return step == CopyStep::Copied;
+}
+
+OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path) {
+  OlderFileOutcome outcome = OlderFileOutcome::Read;
+  QFile file(parameter_file_path);
+  if (!QFileInfo::exists(parameter_file_path)) {
+    outcome = OlderFileOutcome::Missing;
+  } else if (QFileInfo(parameter_file_path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    outcome = OlderFileOutcome::Unreadable;
+  } else {
+    const OlderParameters p = parse_param_text(file.readAll());
+    file.close();
+    apply_older_parameters(p);
+    if (p.status == ParamTextStatus::Unreadable) outcome = OlderFileOutcome::Unreadable;
+  }
+  if (outcome != OlderFileOutcome::Read) state.video_scale_x = state.video_scale_y = 400;
+  clamp_frame_range();
+  apply_video_geometry();
+  return outcome;
+}
 
 void open_video_by_path(const QString& path) {
   state.command_line_file = path;
@@ -24,26 +176,27 @@ void open_video_by_path(const QString& path) {
 }
 
 void open_video_by_path() {
-  request_stop_of_running_loops();
-  unload_video_window();
+  close_previous_experiment();
   reset_experiment();
-  state.video_file = state.command_line_file;
-  const QString native = normalize_path(state.video_file);
-  const qsizetype slash = native.lastIndexOf(QLatin1Char('/'));
-  const QString name = slash >= 0 ? native.mid(slash + 1) : native;
-  state.last_open_directory = slash >= 0 ? native.left(slash + 1) : QString();
-  state.last_open_drive = state.last_open_directory.left(2);
-  state.video_name = strip_extension(name);
-  if (QWidget* w = main_window()) w->setWindowTitle(caption_for_video(state.video_name));
-  state.lab_document_path = state.last_open_directory + name.left(5) + QStringLiteral(".htm");
-  if (!state.browser_mode) state.browser_document_path = strip_extension(state.video_file) + QStringLiteral(".htm");
+  state.video_file = normalize_path(state.command_line_file);
+  const VideoNames names = derive_video_names(state.video_file, state.app_path);
+  state.last_open_directory = names.directory;
+  state.last_open_drive = drive_of(names.directory);
+  if (state.browser_mode && state.copy_to_temp_automatic) copy_to_temp_file();
+  if (QWidget* w = main_window()) w->setWindowTitle(names.caption);
+  state.video_name = names.video_name;
+  state.lab_document_path = names.lab_document_path;
+  if (!state.browser_mode) state.browser_document_path = replace_extension(state.video_file, QStringLiteral("htm"));
+
   load_video_window();
   state.avi_params_found = false;
+  read_avi_parameters();
   open_video();
   clamp_frame_range();
-  if (!state.avi_params_found && state.video_open) apply_default_parameters();
+  read_parameters_after_open(replace_extension(state.video_file, QStringLiteral("txt")));
   arrange_readouts();
   apply_and_refresh();
+  update_readouts();
   redraw_overlay();
 }
 

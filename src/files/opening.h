@@ -1,21 +1,75 @@
-// Opening an experiment: a video with its parameters, its data-file and
-// lab-document names, and the fallback to default parameters.
+// Opening an experiment: the names that belong to a video (data file, lab documents,
+// older parameter file), the temporary copy, the parameters read from the video or
+// its older parameter file, and the fallback to default parameters.
 #pragma once
 
 #include <QString>
 
 namespace zvk {
 
-// Opens `path` as the open flow of the command line and the browser do
-// (state.command_line_file = path first).
-void open_video_by_path(const QString& path);
-void open_video_by_path();
+// `path` with its extension (found at the last dot of the file name, not of a
+// directory) replaced by `extension` (without the dot): "a/CART.AVI" -> "a/CART.txt",
+// "a/clip.mpeg" -> "a/clip.txt". A name without a dot gets "." + extension added.
+QString replace_extension(const QString& path, const QString& extension);
 
-// No saved parameters: the whole video as the range, the advanced panels in their
-// paused state, and the message "Experimental parameters could not be found..."
-void apply_default_parameters();
+// The names derived from a video's full path. `app_path` is the program's data
+// directory (state.app_path). Both "/" and "\" separate directories.
+struct VideoNames {
+  QString file_name;              // N: the name after the last separator
+  QString directory;              // D with its trailing separator ("" without one)
+  QString video_name;             // N without its extension
+  QString caption;                // "Zelvan-Kinetics-" + video_name
+  QString data_file_path;         // app_path / video_name + ".dat"
+  QString lab_document_path;      // D + the first five characters of N + ".htm"
+  QString browser_document_path;  // the path with "htm" as its extension
+  QString parameter_file_path;    // the path with "txt" as its extension
+};
+VideoNames derive_video_names(const QString& video_path, const QString& app_path);
 
 // The main-window caption for a video name ("Zelvan-Kinetics-" + name).
 QString caption_for_video(const QString& video_name);
+
+// Opens state.command_line_file (the command line, the browser's video links): the
+// experiment is reset, the names set (data_file_path is left alone), the temporary
+// copy made in browser mode with copy_to_temp_automatic, the parameters read from
+// the video, else from its older parameter file, else the defaults (unless a data
+// retrieval is pending), and the video shown with its marks.
+void open_video_by_path();
+// The same after state.command_line_file = path.
+void open_video_by_path(const QString& path);
+
+// Copies state.video_file (and its older parameter file when there is one) to
+// state.temp_file_name (and its "txt" name) and makes the copy state.video_file.
+// Nothing is copied when the two name the same file (compared by identity: the same
+// file through another spelling, a link or a hard link counts as the same); the
+// source is never deleted or changed. The copy is written beside the target and
+// renamed over it, so an old target stays whole when the copy fails. An empty
+// temp_file_name means default_temp_file_name(); its directory is created. Errors:
+// a missing source skips the step (video_file keeps the source); "Disk not ready"
+// asks OK/Cancel to retry; any other error shows the platform's error text and ends
+// the copy with video_file still the source. True when video_file is the copy.
+bool copy_to_temp_file();
+
+// What the older parameter file gave.
+enum class OlderFileOutcome {
+  Read,        // complete, or short (what was read is kept)
+  Missing,     // no such file
+  Unreadable,  // an item that is not a number: the items before it were applied
+};
+
+// Reads the older parameter file of state.video_file (parameter_file_path), applies
+// its items with their clamps, shows them, and clamps the frame range. Missing or
+// unreadable: both scales become 400. Does not run the defaults.
+OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path);
+
+// No saved parameters: the whole video as the range, the advanced panels in their
+// paused state, and the message "Experimental parameters could not be found.
+// Default parameters will be used.", then the video redrawn with its marks.
+void apply_default_parameters();
+
+// Closes what belongs to the previous experiment before a new video opens: a running
+// play loop, the experimental parameters window, the browser window and the video
+// window (which closes the video device).
+void close_previous_experiment();
 
 }  // namespace zvk

@@ -4,6 +4,7 @@
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
 #include "platform/prompt.h"
+#include "shell/defaults_dialog.h"
 #include "shell/experiment_state.h"
 #include "shell/menus.h"
 #include "shell/ui_hooks.h"
@@ -120,6 +121,7 @@ void wire_main_menus() {
   menu("video_stretch", [] { cycle_zoom(); });
   menu("fps", [] { set_fps_video(); });
   menu("gravity_local", [] { gravity_video_screen(); });
+  menu("defaults", [] { open_defaults(); });
 
   menu("options_video_scale", [] { multiply_scale(); });
   menu("options_new_origin", [] { start_new_origin_graphs(); });

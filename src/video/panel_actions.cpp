@@ -1,6 +1,12 @@
 #include "video/panel_actions.h"
 
+#include "files/open_dialog.h"
 #include "files/opening.h"
+#include "files/save_dialogs.h"
+#include "platform/app_paths.h"
+#include "platform/errors.h"
+#include "platform/launcher.h"
+#include "shell/main_window.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
@@ -8,10 +14,16 @@
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace zvk {
+
+namespace {
+// Hands over to the capture program: "cap.txt" in app_path (the program, fps, the
+// capture file name, -1/0 for saving it), the program started, and this one closed.
+void capture_hand_off();
+}  // namespace
 
 void open_video_file_button() {
   if (state.browser_mode) {
@@ -25,11 +37,41 @@ void open_video_file_button() {
                         "Zelvan-Kinetics.")}));
     return;
   }
-  const QString path = QFileDialog::getOpenFileName(
-      main_window(), QStringLiteral("Open Video File"), state.last_open_directory,
-      QStringLiteral("Videos (*.avi *.AVI *.zvk *.mpg *.mpeg *.mp4 *.mov *.m4v *.MPG *.MP4 *.MOV);;All files (*)"));
-  if (!path.isEmpty()) open_video_by_path(path);
+  close_physics_file_open();
+  state.options_done = false;
+  state.capture_chosen = false;
+  state.open_chosen = true;
+  if (state.advanced_interface && state.capture_board_installed) {
+    // The choice window calls back once it is answered; neither choice means Cancel.
+    video_file_options([] {
+      if (state.capture_chosen) capture_hand_off();
+      else if (state.open_chosen) show_physics_file_open();
+    });
+    return;
+  }
+  show_physics_file_open();
 }
+
+namespace {
+void capture_hand_off() {
+  const QString cap = join_path(state.app_path, QStringLiteral("cap.txt"));
+  const QStringList lines{QCoreApplication::applicationFilePath(), QString::number(static_cast<double>(state.fps)),
+                          state.capture_file_name,
+                          state.allow_capture_save ? QStringLiteral("-1") : QStringLiteral("0")};
+  if (!write_file_atomic(cap, crlf_text(lines))) {
+    const FileError error = classify_file_error(cap, true);
+    if (error != FileError::AccessError) message_box(platform_error_text(error));
+    return;
+  }
+  const QString program = find_program(QStringLiteral("divira"));
+  if (program.isEmpty() || !start_program(program, {cap})) {
+    // The program ends only once the capture program has started.
+    message_box(platform_error_text(FileError::FileNotFound));
+    return;
+  }
+  if (MainWindow* w = physics_mdi()) w->close();
+}
+}  // namespace
 
 void lab_document_button() {
   if (!state.browser_mode && !state.video_open) {
@@ -38,7 +80,7 @@ void lab_document_button() {
   }
 }
 
-void save_button() {}
+void save_button() { show_save_dat_txt(); }
 
 void data_set_button() {
   clear_persistent_image();
@@ -54,12 +96,14 @@ void readout_button(const QString& name) {
   else if (name == QLatin1String("Command2")) message_box(QStringLiteral("This is the horizontal cursor position in meters."));
   else if (name == QLatin1String("Command12")) message_box(QStringLiteral("This is the present frame number."));
   else if (name == QLatin1String("Command3")) message_box(QStringLiteral("This is the vertical cursor position in meters."));
+  else if (name == QLatin1String("Command6")) show_m_or_i(1);
+  else if (name == QLatin1String("Command7")) show_m_or_i(2);
   else if (name == QLatin1String("stepby")) set_frame_step();
   else if (name == QLatin1String("minimum_frame")) set_min_frame();
   else if (name == QLatin1String("Maximum_Frame")) set_max_frame();
 }
 
-void open_parameters_window() {}
+void open_parameters_window() { show_exp_parameters(); }
 
 bool panel_button_help(QPushButton*) { return false; }
 

@@ -1,0 +1,331 @@
+// The Defaults dialog: staged and immediate values, Save Changes and Cancel, the lock,
+// and the settings file the first save creates.
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "platform/twips.h"
+#include "shell/defaults_dialog.h"
+#include "shell/experiment_state.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "video/panels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zvk;
+
+namespace {
+const QString DLG = QStringLiteral("about_zvk");
+
+void click(const char* name) {
+  QWidget* w = find_control(DLG, QString::fromLatin1(name));
+  QVERIFY2(w, name);
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
+}
+
+void type(const char* name, const QString& text) {
+  auto* e = qobject_cast<QLineEdit*>(find_control(DLG, QString::fromLatin1(name)));
+  QVERIFY2(e, name);
+  e->setText(text);
+}
+
+QStringList settings_lines() {
+  QFile f(settings_file_path());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+}  // namespace
+
+class DefaultsDialogTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir app_dir_;
+  QPointer<MainWindow> window_;
+  std::unique_ptr<ScopedScriptedPrompts> script_;
+  ScriptedPrompts& sp() { return **script_; }
+
+  void open() {
+    open_defaults();
+    QVERIFY(defaults_dialog_loaded());
+    QVERIFY(state.defaults_dialog_open);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(app_dir_.isValid());
+    qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
+    set_display_scale(1.0);
+    window_ = new MainWindow();
+    load_control_panels();
+    on_menu_item(QStringLiteral("defaults"), [] { open_defaults(); });
+    window_->show();
+  }
+
+  void init() {
+    script_ = std::make_unique<ScopedScriptedPrompts>();
+    QFile::remove(settings_file_path());
+    apply_start_settings();
+    state.app_path = app_dir_.path();
+    state.browser_mode_default = false;  // no browser window in these tests
+    state.browser_mode = false;
+    state.fps = state.default_fps = 30;
+    resize_data_arrays();
+  }
+
+  void cleanup() {
+    cancel_defaults_dialog();
+    QCoreApplication::processEvents();
+    script_.reset();
+  }
+
+  void firstSaveCreatesTheEighteenLineFile() {
+    QVERIFY(!QFile::exists(settings_file_path()));
+    open();
+    click("save_changes");
+    QVERIFY(!defaults_dialog_loaded());
+    QVERIFY(!state.defaults_dialog_open);
+    QCOMPARE(settings_lines().size(), 18);
+  }
+
+  void lockThenCancelLeavesTheDefaultsUnlocked() {
+    open();
+    click("next_page");
+    click("lock_yes");
+    QVERIFY(state.defaults_locked);
+    QCOMPARE(sp().texts().last(), defaults_explanation(QStringLiteral("Lock Defaults?")));
+    click("cancel");
+    QVERIFY(!state.defaults_locked);
+    QVERIFY(!QFile::exists(settings_file_path()));
+    open();  // the menu still opens it
+  }
+
+  void lockThenSaveWritesOneAndTheMenuRefuses() {
+    open();
+    click("next_page");
+    click("lock_yes");
+    click("save_changes");
+    const QStringList lines = settings_lines();
+    QCOMPARE(lines.size(), 18);
+    QCOMPARE(lines.at(13).trimmed(), QStringLiteral("1"));
+    sp().shown.clear();
+    menu_item(QStringLiteral("defaults"))->trigger();
+    QCOMPARE(sp().texts(), QStringList{QStringLiteral("The Defaults have been locked.")});
+    QVERIFY(!defaults_dialog_loaded());
+    // And in a later run, once the file is read again.
+    apply_start_settings();
+    state.app_path = app_dir_.path();
+    QVERIFY(!state.defaults_locked);
+    read_settings();
+    QVERIFY(state.defaults_locked);
+    open_defaults();
+    QVERIFY(!defaults_dialog_loaded());
+    state.defaults_locked = false;
+  }
+
+  void cancelRestoresTheValuesChangedAtOnce() {
+    state.allow_capture_save = true;
+    open();
+    click("advanced_yes");
+    click("capture_board_yes");
+    click("video_problems_yes");
+    QVERIFY(state.advanced_interface);
+    QCOMPARE(state.help_topic, 10);
+    QVERIFY(state.capture_board_installed);
+    QVERIFY(state.video_problems);
+    click("next_page");
+    click("capture_save_no");
+    click("copy_temp_automatic");
+    QVERIFY(!state.allow_capture_save);
+    QVERIFY(state.copy_to_temp);
+    QVERIFY(state.copy_to_temp_automatic);
+    click("cursor_size");   // staged only
+    click("retrieve_yes");  // staged only
+    click("cancel");
+    QVERIFY(!state.advanced_interface);
+    QCOMPARE(state.help_topic, 2);
+    QVERIFY(!state.capture_board_installed);
+    QVERIFY(!state.video_problems);
+    QVERIFY(state.allow_capture_save);
+    QVERIFY(!state.copy_to_temp);
+    QVERIFY(!state.copy_to_temp_automatic);
+    QCOMPARE(state.video_cursor, 10);
+    QVERIFY(!state.allow_data_retrieval);
+    QVERIFY(!QFile::exists(settings_file_path()));
+  }
+
+  void closingThroughTheFrameActsAsCancel() {
+    open();
+    click("advanced_yes");
+    QWidget* d = find_window(DLG);
+    QVERIFY(d);
+    d->parentWidget()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!state.advanced_interface);
+    QVERIFY(!state.defaults_dialog_open);
+  }
+
+  void changingOnlyTheCursorKeepsFps() {
+    state.fps = 29.0f;  // the open video's own rate
+    open();
+    click("cursor_cross");
+    click("save_changes");
+    QCOMPARE(state.video_cursor, 2);
+    QCOMPARE(state.fps, 29.0f);
+    QCOMPARE(state.default_fps, 30.0f);
+    QCOMPARE(settings_lines().at(0).trimmed(), QStringLiteral("2"));
+  }
+
+  void defaultFpsChoices_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("default_fps");
+    QTest::addColumn<float>("fps");
+    QTest::newRow("PAL") << "fps_25" << QString() << 25.0f << 25.0f;
+    QTest::newRow("own 60") << "fps_own" << "60" << 60.0f << 60.0f;
+    QTest::newRow("own 0 keeps 30") << "fps_own" << "0" << 30.0f << 29.0f;
+    QTest::newRow("own negative keeps 30") << "fps_own" << "-5" << 30.0f << 29.0f;
+    QTest::newRow("own text keeps 30") << "fps_own" << "abc" << 30.0f << 29.0f;
+  }
+
+  void defaultFpsChoices() {
+    QFETCH(QString, option);
+    QFETCH(QString, typed);
+    QFETCH(float, default_fps);
+    QFETCH(float, fps);
+    state.fps = 29.0f;
+    open();
+    click("next_page");
+    click(option.toLatin1().constData());
+    if (!typed.isNull()) type("fps_text", typed);
+    click("save_changes");
+    QCOMPARE(state.default_fps, default_fps);
+    QCOMPARE(state.fps, fps);
+  }
+
+  void dataDimensionIsClampedAndPresetsFillTheBox_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("max_points");
+    QTest::newRow("100") << "dimension_100" << QString() << 100;
+    QTest::newRow("own 5") << "dimension_own" << "5" << 10;
+    QTest::newRow("own 20000") << "dimension_own" << "20000" << 10000;
+    QTest::newRow("own 72.6") << "dimension_own" << "72.6" << 73;
+  }
+
+  void dataDimensionIsClampedAndPresetsFillTheBox() {
+    QFETCH(QString, option);
+    QFETCH(QString, typed);
+    QFETCH(int, max_points);
+    open();
+    auto* text = qobject_cast<QLineEdit*>(find_control(DLG, QStringLiteral("dimension_text")));
+    QCOMPARE(text->text(), QStringLiteral("50"));
+    QVERIFY(!text->isEnabled());
+    click(option.toLatin1().constData());
+    if (!typed.isNull()) {
+      QVERIFY(text->isEnabled());
+      type("dimension_text", typed);
+    }
+    click("save_changes");
+    QCOMPARE(state.max_points, max_points);
+    QCOMPARE(static_cast<int>(state.x1_values.size()), max_points + 4);
+    state.max_points = 50;
+    resize_data_arrays();
+  }
+
+  void loadSelectsTheOptionsOfTheState() {
+    state.max_points = 37;
+    state.default_fps = 25;
+    state.video_speed_delay = 5000;
+    state.video_cursor = 5;
+    state.copy_to_temp = true;
+    state.copy_to_temp_automatic = false;
+    resize_data_arrays();
+    open();
+    auto checked = [](const char* n) {
+      auto* o = qobject_cast<QRadioButton*>(find_control(DLG, QString::fromLatin1(n)));
+      return o && o->isChecked();
+    };
+    QVERIFY(checked("dimension_own"));
+    QVERIFY(find_control(DLG, QStringLiteral("dimension_text"))->isEnabled());
+    QVERIFY(checked("fps_25"));
+    QVERIFY(checked("speed_pentium"));
+    QVERIFY(checked("cursor_size"));
+    QVERIFY(checked("copy_temp_yes"));
+    QVERIFY(checked("lock_no"));
+    QVERIFY(checked("browser_no"));
+    click("cancel");
+    state.max_points = 50;
+    resize_data_arrays();
+  }
+
+  void nextPageSwapsThePages() {
+    open();
+    QWidget* p1 = find_control(DLG, QStringLiteral("page1"));
+    QWidget* p2 = find_control(DLG, QStringLiteral("page2"));
+    QCOMPARE(p1->y(), 0);
+    QCOMPARE(p2->y(), twips_to_px(10000));
+    click("next_page");
+    QCOMPARE(control_text(DLG, QStringLiteral("next_page")), QStringLiteral("Previous Page"));
+    QCOMPARE(p2->y(), 0);
+    QCOMPARE(p1->y(), twips_to_px(10000));
+    click("next_page");
+    QCOMPARE(control_text(DLG, QStringLiteral("next_page")), QStringLiteral("Next Page"));
+    QCOMPARE(p1->y(), 0);
+  }
+
+  void captionClicksExplainTheirGroup() {
+    open();
+    QTest::mouseClick(find_control(DLG, QStringLiteral("retrieve_label")), Qt::LeftButton);
+    QCOMPARE(sp().texts().last(),
+             QStringLiteral("Allow data retrieving when opening a video file?\n\nSelect one of these defaults for "
+                            "opening video files.\n\nYes.\nSelecting this option reveals an option box when opening an "
+                            "AVI file that allows you to open data that you have previously saved.\n\nNo.\nSelecting "
+                            "this option disallows opening of previously saved data when opening an avi file."));
+    click("next_page");
+    QTest::mouseClick(find_control(DLG, QStringLiteral("speed_frame")), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(sp().texts().last().startsWith(QStringLiteral("Video Speed Options\n\nYou can change the video playing")));
+  }
+
+  void localHelpExplainsTheMenuItem() {
+    state.local_help_on = true;
+    open_defaults();
+    state.local_help_on = false;
+    QVERIFY(!defaults_dialog_loaded());
+    QVERIFY(sp().texts().last().startsWith(QStringLiteral("Use this menu item to change Zelvan-Kinetics Defaults.")));
+  }
+
+  void stagedFileNamesAndSpeedAreSaved() {
+    open();
+    click("next_page");
+    type("temp_file_text", QStringLiteral("/tmp/zvk copy.avi"));
+    type("capture_file_text", QStringLiteral("/tmp/cap.avi"));
+    click("speed_own");
+    type("speed_text", QStringLiteral("-7"));
+    click("save_changes");
+    QCOMPARE(state.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
+    QCOMPARE(state.capture_file_name, QStringLiteral("/tmp/cap.avi"));
+    QCOMPARE(state.video_speed_delay, 0.0);
+  }
+
+  void cleanupTestCase() {
+    QFile::remove(settings_file_path());
+    delete window_.data();
+  }
+};
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  DefaultsDialogTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_defaults_dialog_qtest.moc"
