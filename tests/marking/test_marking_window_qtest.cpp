@@ -9,6 +9,7 @@
 #include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+#include "support/video_screen.h"
 #include "video/panels.h"
 #include "video/video_window.h"
 
@@ -28,26 +29,12 @@ class MarkingWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(app_dir_.isValid());
-    qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
-    set_display_scale(1.0);
-    state.app_path = app_dir_.path();
-    state.max_points = 50;
-    state.browser_mode = false;
-    resize_data_arrays();
-    window_ = new MainWindow();
-    load_control_panels();
-    install_marking();
-    window_->show();
+    window_ = test::make_video_screen(app_dir_.path());
   }
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    (*script_)->answers.push_back(Answer::Ok);  // no saved parameters
-    open_video_by_path(test::media_path(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi")));
-    QVERIFY(state.video_open);
-    show_basic_controls();
-    set_control_text(QStringLiteral("VCR"), QStringLiteral("play"), QStringLiteral("Play >"));
-    QVERIFY(video_window());
+    QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), **script_));
   }
 
   void cleanup() { script_.reset(); }

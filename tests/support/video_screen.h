@@ -1,0 +1,24 @@
+// The video screen for window tests: a main window with its panels and marking
+// installed, settings in a scratch directory, and clips opened the way the command
+// line opens them (answering the default-parameters message).
+#pragma once
+
+#include "platform/prompt.h"
+
+#include <QString>
+
+namespace zvk {
+class MainWindow;
+}
+
+namespace zvk::test {
+
+// Builds the video screen once per test program at display scale 1 with
+// max_points 50, browser mode off and settings in `app_dir`.
+MainWindow* make_video_screen(const QString& app_dir);
+
+// Opens a generated clip by name and leaves the panel idle on the basic controls,
+// ready for marking. `script` answers the "no saved parameters" message.
+bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script);
+
+}  // namespace zvk::test
