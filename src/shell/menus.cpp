@@ -1,5 +1,6 @@
 #include "shell/menus.h"
 
+#include "marking/marking.h"
 #include "marking/overlay_menus.h"
 #include "shell/experiment_state.h"
 #include "shell/local_help.h"
@@ -207,9 +208,11 @@ bool menu_shown(const QString& name) {
 }
 
 void sync_menu_checks() {
-  set_menu_checked(QStringLiteral("cursor_size"), state.video_cursor == 5);
-  set_menu_checked(QStringLiteral("cursor_up_arrow"), state.video_cursor == 10);
-  set_menu_checked(QStringLiteral("cursor_cross"), state.video_cursor == 2);
+  // The Cursor menu's choice lasts for the session; video_cursor is the saved default.
+  const int cursor = cursor_menu_choice();
+  set_menu_checked(QStringLiteral("cursor_size"), cursor == 5);
+  set_menu_checked(QStringLiteral("cursor_up_arrow"), cursor == 10);
+  set_menu_checked(QStringLiteral("cursor_cross"), cursor == 2);
   const OverlayMenuChecks c = overlay_menu_checks();
   const std::pair<const char*, bool> items[] = {
       {"lines_none", c.lines_none},       {"lines_horizontal", c.lines_horizontal},

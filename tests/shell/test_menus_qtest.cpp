@@ -1,0 +1,125 @@
+// The menu bar: the three menu sets, check marks that follow the items, and the
+// parameter dialogs that ignore answers not above 0.
+#include "shell/experiment_state.h"
+#include "shell/main_window.h"
+#include "shell/menu_wiring.h"
+#include "shell/menus.h"
+#include "support/video_screen.h"
+
+#include <QAction>
+#include <QMenu>
+#include "platform/controls.h"
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zvk;
+
+class MenusTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir app_dir_;
+  QPointer<MainWindow> window_;
+
+  const QStringList video_menus_{"Video_cursor", "lines", "circles", "Video_scale_origin", "fps", "gravity_local", "defaults"};
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(app_dir_.isValid());
+    window_ = test::make_video_screen(app_dir_.path());
+  }
+
+  void menuSets() {
+    show_menus_video();
+    for (const QString& m : video_menus_) QVERIFY2(menu_shown(m), qPrintable(m));
+    for (const char* m : {"view", "tools", "options"}) QVERIFY(!menu_shown(QString::fromLatin1(m)));
+    QVERIFY(menu_shown(QStringLiteral("helpp")));
+
+    show_menus_empty();
+    for (const QString& m : video_menus_) QVERIFY(!menu_shown(m));
+    QVERIFY(menu_shown(QStringLiteral("helpp")));  // unchanged
+
+    show_menus_graph();
+    for (const QString& m : video_menus_) QVERIFY(!menu_shown(m));
+    QVERIFY(menu_shown(QStringLiteral("view")));
+    QVERIFY(menu_shown(QStringLiteral("options")));
+    QAction* tools = main_menu(QStringLiteral("tools"))->menuAction();
+    QVERIFY(tools->isVisible());
+    QVERIFY(!tools->isEnabled());
+    show_menus_video();
+  }
+
+  void checkMarksFollowTheItems() {
+    menu_item(QStringLiteral("lines_both"))->trigger();
+    QCOMPARE(state.line_mode, 3);
+    QVERIFY(menu_checked(QStringLiteral("lines_both")));
+    QVERIFY(!menu_checked(QStringLiteral("lines_none")));
+    menu_item(QStringLiteral("grid_white"))->trigger();
+    QVERIFY(state.grid_on);
+    QVERIFY(!menu_checked(QStringLiteral("lines_both")));
+    QVERIFY(menu_checked(QStringLiteral("grid_white")));
+    menu_item(QStringLiteral("vectors_direction_of_p"))->trigger();
+    QCOMPARE(state.vector_mode, VectorMode::P);
+    QVERIFY(menu_checked(QStringLiteral("vectors_direction_of_p")));
+    QVERIFY(!menu_checked(QStringLiteral("vectors_none")));
+    // The pointer choice is for the session: the saved default stays.
+    menu_item(QStringLiteral("cursor_cross"))->trigger();
+    QCOMPARE(state.video_cursor, 10);
+    QVERIFY(menu_checked(QStringLiteral("cursor_cross")));
+    QVERIFY(!menu_checked(QStringLiteral("cursor_up_arrow")));
+    menu_item(QStringLiteral("lines_none"))->trigger();
+    menu_item(QStringLiteral("vectors_none"))->trigger();
+  }
+
+  void parameterDialogsIgnoreAnswersNotAboveZero() {
+    struct Case {
+      const char* item;
+      float* field;
+    };
+    const Case cases[] = {{"gravity_local", &state.gravity},     {"options_gravity", &state.gravity},
+                          {"options_mass_1", &state.mass1},      {"options_mass_2", &state.mass2},
+                          {"options_inertia_1", &state.inertia1}, {"options_inertia_2", &state.inertia2}};
+    for (const Case& c : cases) {
+      *c.field = 2.5f;
+      for (const char* bad : {"0", "-1", "abc", ""}) {
+        ScopedScriptedPrompts script;
+        script->inputs.push_back(QString::fromLatin1(bad));
+        menu_item(QString::fromLatin1(c.item))->trigger();
+        QCOMPARE(*c.field, 2.5f);
+      }
+      ScopedScriptedPrompts script;
+      script->inputs.push_back(QStringLiteral("3.25"));
+      menu_item(QString::fromLatin1(c.item))->trigger();
+      QCOMPARE(*c.field, 3.25f);
+      QCOMPARE(script->shown.size(), size_t(1));
+      QCOMPARE(script->shown[0].default_text, QStringLiteral("2.5"));
+    }
+    QCOMPARE(control_text_of_mass(1), QStringLiteral("3.25"));
+  }
+
+  void gravityTitleAndPrompt() {
+    ScopedScriptedPrompts script;
+    menu_item(QStringLiteral("gravity_local"))->trigger();
+    QCOMPARE(script->shown.size(), size_t(1));
+    QCOMPARE(script->shown[0].title, QStringLiteral("Gravity"));
+    QVERIFY(script->shown[0].text.startsWith(QStringLiteral("This is the local gravitational field strength.")));
+  }
+
+  void cleanupTestCase() { delete window_.data(); }
+
+ private:
+  static QString control_text_of_mass(int object);
+};
+
+QString MenusTest::control_text_of_mass(int object) {
+  return control_text(QStringLiteral("VCRB"), object == 1 ? QStringLiteral("Label13") : QStringLiteral("Label14"));
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  MenusTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_menus_qtest.moc"
