@@ -2,6 +2,7 @@
 
 #include "platform/ffmpeg_decoder.h"
 #include "platform/handles.h"
+#include "platform/twips.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -287,10 +288,16 @@ int do_put(Device& dev, const std::vector<std::string>& w) {
   if (what == "source") {
     dev.source = rect;
   } else if (what == "destination") {
+    // Destinations are given in the program's logical pixels; the window is drawn
+    // at the display scale.
+    const double k = display_scale();
     dev.destination = rect;
+    if (rect) dev.destination = QRectF(rect->x() * k, rect->y() * k, rect->width() * k, rect->height() * k);
   } else if (what == "window") {
     if (!dev.window) return video_error_no_window;
-    dev.window->resize(dev.decoder->display_size());
+    const QSize natural = dev.decoder->display_size();
+    dev.window->resize(static_cast<int>(std::lround(natural.width() * display_scale())),
+                       static_cast<int>(std::lround(natural.height() * display_scale())));
   } else {
     return video_error_unrecognized_command;
   }

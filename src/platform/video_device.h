@@ -44,9 +44,11 @@ enum VideoDeviceError : int {
 //   update <A> hdc <N>             repaints the attached widget (N any live handle)
 //   put <A> source|destination [at <x> <y> <w> <h>] [wait]
 //       source: part of the frame shown, display pixels from the top-left (default:
-//       the whole frame); destination: part of the widget it is drawn into (default:
+//       the whole frame); destination: part of the widget it is drawn into, in logical
+//       pixels that the display scale (twips.h) multiplies (default:
 //       the whole widget, keeping the picture's aspect ratio, centred on black).
-//   put <A> window [wait]          resizes the attached widget to the frame size
+//   put <A> window [wait]          resizes the attached widget to the frame size times
+//       the display scale
 //   close <A>
 // Words are matched without regard to case; numbers may be separated by any run of
 // blanks. Numbers may be negative ("-3"). Nothing else is accepted.
