@@ -11,6 +11,7 @@
 #include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+#include "support/video_screen.h"
 #include "video/panels.h"
 #include "video/video_window.h"
 
@@ -82,11 +83,7 @@ class OpeningTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(app_dir_.isValid());
-    qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
-    set_display_scale(1.0);
-    window_ = new MainWindow();
-    load_control_panels();
-    window_->show();
+    window_ = test::make_video_screen(app_dir_.path());
   }
 
   void init() {
