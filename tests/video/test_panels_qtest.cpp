@@ -1,0 +1,183 @@
+// The control and readout panels: the basic and advanced arrangements, Play turning
+// into Pause, Stop, and the file buttons' refusals.
+#include "platform/controls.h"
+#include "platform/twips.h"
+#include "shell/experiment_state.h"
+#include "shell/main_window.h"
+#include "support/test_support.h"
+#include "support/video_screen.h"
+#include "video/navigation.h"
+#include "video/panels.h"
+#include "video/video_commands.h"
+#include "video/video_window.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace zvk;
+
+namespace {
+const QString VCR = QStringLiteral("VCR");
+const QString VCRB = QStringLiteral("VCRB");
+
+void click(const QString& window, const QString& control) {
+  auto* b = qobject_cast<QPushButton*>(find_control(window, control));
+  QVERIFY2(b, qPrintable(control));
+  b->click();
+}
+
+// A readout row is in view when it lies inside the panel.
+bool in_view(const QString& control) {
+  QWidget* c = find_control(VCRB, control);
+  QWidget* panel = find_window(VCRB);
+  if (!c || !panel) return false;
+  const QPoint top_left = c->mapTo(panel, QPoint(0, 0));
+  return top_left.y() >= 0 && top_left.y() + c->height() <= panel->height();
+}
+}  // namespace
+
+class PanelsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir app_dir_;
+  QPointer<MainWindow> window_;
+  std::unique_ptr<ScopedScriptedPrompts> script_;
+  ScriptedPrompts& sp() { return **script_; }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(app_dir_.isValid());
+    window_ = test::make_video_screen(app_dir_.path());
+  }
+
+  void init() { script_ = std::make_unique<ScopedScriptedPrompts>(); }
+  void cleanup() { script_.reset(); }
+
+  void basicArrangementShowsSixReadoutsInTallerRows() {
+    state.advanced_interface = false;
+    arrange_readouts();
+    for (const char* c : {"Command1", "Label8", "Command2", "Label9", "Command6", "Label13", "Command12", "Label1",
+                          "Command3", "Label10", "Command7", "Label14"}) {
+      QVERIFY2(in_view(QString::fromLatin1(c)), c);
+      QCOMPARE(find_control(VCRB, QString::fromLatin1(c))->height(), twips_to_px(345));
+    }
+    for (const char* c : {"stepby", "Label7", "minimum_frame", "Label2", "Maximum_Frame", "frame"}) {
+      QVERIFY2(find_control(VCRB, QString::fromLatin1(c)), c);  // they exist, out of view
+      QVERIFY2(!in_view(QString::fromLatin1(c)), c);
+    }
+  }
+
+  void advancedArrangementShowsAllNine() {
+    state.advanced_interface = true;
+    arrange_readouts();
+    for (const char* c : {"Label8", "Label1", "Label7", "Label2", "frame", "Label14"}) {
+      QVERIFY2(in_view(QString::fromLatin1(c)), c);
+      QCOMPARE(find_control(VCRB, QString::fromLatin1(c))->height(), twips_to_px(255));
+    }
+    state.advanced_interface = false;
+    arrange_readouts();
+  }
+
+  void advancedPlayTurnsIntoPauseAndPauseStopsThere() {
+    QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), sp()));
+    state.advanced_interface = true;
+    state.min_frame = 3;
+    state.max_frame = 30;
+    clamp_and_seek();
+    // The Pause click arrives while the play loop lets events run.
+    QTimer::singleShot(0, [] {
+      QCOMPARE(control_text(VCR, QStringLiteral("play")), QStringLiteral("Pause"));
+      click(VCR, QStringLiteral("play"));
+    });
+    click(VCR, QStringLiteral("play"));
+    QVERIFY(state.stop_requested);
+    QCOMPARE(state.help_topic, 960);
+    QCOMPARE(control_text(VCR, QStringLiteral("play")), QStringLiteral("Pause"));
+    QVERIFY(advanced_frame_showing());
+    QVERIFY(!control_enabled(VCR, QStringLiteral("Command6")));
+    read_position();
+    QCOMPARE(state.current_frame, 3);
+    QVERIFY(control_enabled(VCR, QStringLiteral("Command2")));
+    QVERIFY(control_enabled(VCR, QStringLiteral("Command3")));
+
+    // Stop: back to Play > and the basic frame at the minimum frame, Data Set 1,
+    // and the experimental parameters window.
+    click(VCR, QStringLiteral("Object"));
+    QCOMPARE(state.active_data_set, 2);
+    state.play_from = state.play_to = 12;
+    play_range();
+    click(VCR, QStringLiteral("Command16"));
+    QCOMPARE(control_text(VCR, QStringLiteral("play")), QStringLiteral("Play >"));
+    QVERIFY(!advanced_frame_showing());
+    QCOMPARE(state.current_frame, 3);
+    QCOMPARE(state.active_data_set, 1);
+    QCOMPARE(control_text(VCR, QStringLiteral("Object")), QStringLiteral("Data Set 1"));
+    QCOMPARE(state.help_topic, 10);
+    QVERIFY(find_window(QStringLiteral("exp_parameters")));
+    state.advanced_interface = false;
+  }
+
+  void pausingOnFrameZero() {
+    QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), sp()));
+    state.play_from = state.play_to = 0;
+    play_range();
+    click(VCR, QStringLiteral("Command6"));
+    QVERIFY(control_enabled(VCR, QStringLiteral("Command2")));
+    QVERIFY(!control_enabled(VCR, QStringLiteral("Command3")));
+    QVERIFY(!control_enabled(VCR, QStringLiteral("Command23")));
+  }
+
+  void basicPlayCannotBePaused() {
+    QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), sp()));
+    state.advanced_interface = false;
+    bool disabled_while_playing = false;
+    QTimer::singleShot(0, [&] { disabled_while_playing = !control_enabled(VCR, QStringLiteral("play")); });
+    click(VCR, QStringLiteral("play"));
+    QVERIFY(disabled_while_playing);
+    QVERIFY(control_enabled(VCR, QStringLiteral("play")));
+    QCOMPARE(state.current_frame, state.min_frame);
+  }
+
+  void readoutExplanationsAndRefusals() {
+    const std::pair<const char*, const char*> explanations[] = {
+        {"Command1", "This is the time in seconds."},
+        {"Command2", "This is the horizontal cursor position in meters."},
+        {"Command12", "This is the present frame number."},
+        {"Command3", "This is the vertical cursor position in meters."}};
+    for (const auto& [button, text] : explanations) {
+      sp().shown.clear();
+      click(VCRB, QString::fromLatin1(button));
+      QCOMPARE(sp().texts(), QStringList{QString::fromLatin1(text)});
+    }
+    unload_video_window();
+    state.browser_mode = false;
+    sp().shown.clear();
+    click(VCR, QStringLiteral("Command21"));
+    QCOMPARE(sp().texts(), QStringList{QStringLiteral(
+                               "The 'Lab Document' button opens a document file that is associated with a video "
+                               "file.  There is no video file open.  Open a video file, then use this button.")});
+    state.browser_mode = true;
+    sp().shown.clear();
+    click(VCR, QStringLiteral("Command22"));
+    QCOMPARE(sp().shown.size(), size_t(1));
+    QVERIFY(sp().shown[0].text.startsWith(QStringLiteral("Open Video File\n\nYou are in the browser mode.")));
+    state.browser_mode = false;
+  }
+
+  void cleanupTestCase() {
+    unload_video_window();
+    delete window_.data();
+  }
+};
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  PanelsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_panels_qtest.moc"
