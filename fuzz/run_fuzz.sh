@@ -1,0 +1,21 @@
+#!/bin/bash
+# Builds the fuzz targets with clang in BUILD (default build-fuzz) and runs each for
+# SECONDS (default 300), two at a time. Corpora grow in BUILD/corpus/<target>; the
+# committed text seeds and the generated RIFF seeds are read from their folders.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build-fuzz}
+seconds=${SECONDS_PER_TARGET:-300}
+cmake -S "$root" -B "$build" -G Ninja -DZVK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DZVK_BUILD_TESTS=OFF -DZVK_BUILD_BENCH=OFF >/dev/null
+ninja -C "$build" -j2 fuzz_riff_chunk fuzz_data_file fuzz_settings fuzz_param_text make_riff_seeds
+"$build/fuzz/make_riff_seeds" "$build/seeds/riff_chunk"
+run() {
+  local target=$1 seeds=$2
+  mkdir -p "$build/corpus/$target"
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+    "$build/corpus/$target" "$seeds" >"$build/fuzz_$target.log" 2>&1
+  echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$build/fuzz_$target.log")"
+}
+run riff_chunk "$build/seeds/riff_chunk" & run data_file "$root/fuzz/corpus/data_file" & wait
+run settings "$root/fuzz/corpus/settings" & run param_text "$root/fuzz/corpus/param_text" & wait
