@@ -44,9 +44,18 @@ bool starts_with_marker(RiffFile& file, std::int64_t pos) {
   return file.read_at(pos, marker, 16) == 16 && std::memcmp(marker, avi_marker, 16) == 0;
 }
 
-bool is_riff(RiffFile& file) {
-  char id[4];
-  return file.read_at(0, id, 4) == 4 && std::memcmp(id, "RIFF", 4) == 0;
+// The containers the open dialog lists: RIFF AVI, MPEG program streams (a pack
+// header first) and MP4/MOV (a box whose type is one QuickTime and ISO files start
+// with). Their readers stop at the end of their own structure, so a chunk appended
+// after it leaves every frame as it was.
+bool takes_appended_chunk(RiffFile& file) {
+  unsigned char head[12];
+  if (file.read_at(0, reinterpret_cast<char*>(head), 12) != 12) return false;
+  if (std::memcmp(head, "RIFF", 4) == 0) return true;
+  if (head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0xBA) return true;
+  for (const char* box : {"ftyp", "moov", "mdat", "wide", "free", "skip"})
+    if (std::memcmp(head + 4, box, 4) == 0) return true;
+  return false;
 }
 
 struct VideoReopenHooks {
@@ -172,7 +181,7 @@ AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record
     return file.write_list_chunk(chunk->position, fourcc("JUNK"), stored) ? AviWriteStatus::Replaced
                                                                           : AviWriteStatus::WriteFailed;
   }
-  if (!is_riff(file)) return AviWriteStatus::NotRiff;
+  if (!takes_appended_chunk(file)) return AviWriteStatus::UnknownContainer;
   const std::int64_t end = file.size();
   if (file.write_list_chunk(end, fourcc("JUNK"), stored)) return AviWriteStatus::Appended;
   file.truncate(end);
@@ -185,9 +194,10 @@ AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& r
   return write_avi_record(file, record);
 }
 
-QString not_riff_message(const QString& path) {
-  return message_lines({QStringLiteral("The experimental parameters can be saved only in AVI files.  ") + path +
-                            QStringLiteral(" is not an AVI file, so the parameters were not saved."),
+QString unknown_container_message(const QString& path) {
+  return message_lines({QStringLiteral("The experimental parameters can be saved only in AVI, MPEG, MP4 and MOV "
+                                       "files.  ") +
+                            path + QStringLiteral(" is none of these, so the parameters were not saved."),
                         QString(),
                         QStringLiteral("Use \"Save data in a data file.\" to keep them with the marked data.")});
 }
@@ -243,8 +253,8 @@ bool write_avi_parameters() {
       message_box(QStringLiteral("Could not open the avi file for parameter writing.  Make sure the avi file is "
                                  "not write protected."));
       break;
-    case AviWriteStatus::NotRiff:
-      message_box(not_riff_message(state.video_file));
+    case AviWriteStatus::UnknownContainer:
+      message_box(unknown_container_message(state.video_file));
       break;
     case AviWriteStatus::WriteFailed:
       message_box(platform_error_text(classify_file_error(state.video_file, true)));

@@ -96,19 +96,20 @@ enum class AviWriteStatus {
   Appended,    // no chunk was found: 92 bytes added at the end
   Replaced,    // the chunk found was rewritten in place; the size is unchanged
   CannotOpen,  // missing, read-only, a directory: the file is unchanged
-  NotRiff,     // not a RIFF file and no chunk of ours in it: nothing written
+  UnknownContainer,  // not AVI, MPEG, MP4 or MOV and no chunk of ours in it: nothing written
   WriteFailed, // the write failed; an append is cut back, so the file is as before
 };
 
-// Writes the record's chunk over an existing one or at the end of the file. Only RIFF
-// files ("RIFF" in the first 4 bytes) get a new chunk; another container (MP4,
-// MPEG) is only rewritten in place when it already carries our chunk, so a file that
-// has none is never changed.
+// Writes the record's chunk over an existing one or at the end of the file. New
+// chunks go only into the containers the open dialog lists, recognised by their
+// first bytes: RIFF AVI, MPEG program streams and MP4/MOV; their decoders never read
+// past their own data, so the frames stay as they were. Any other file is only
+// rewritten in place when it already carries our chunk, and never grows.
 AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record);
 AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& record);
 
-// The message shown when `write_avi_parameters` meets a file that is not RIFF.
-QString not_riff_message(const QString& path);
+// The message shown when `write_avi_parameters` meets a file of another kind.
+QString unknown_container_message(const QString& path);
 
 // State operations.
 
@@ -128,7 +129,7 @@ void set_video_reopen_hooks(std::function<void()> close_video, std::function<voi
 // Builds the record from the state and writes it into `state.video_file`, closing
 // the video first and opening it again afterwards (also after a failure). Messages:
 // "Could not open the avi file for parameter writing.  Make sure the avi file is not
-// write protected." when it cannot be opened for writing; not_riff_message() for a
+// write protected." when it cannot be opened for writing; unknown_container_message() for a
 // file of another container; the platform's error text when the write fails. True
 // when the chunk was written.
 bool write_avi_parameters();

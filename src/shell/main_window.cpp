@@ -169,26 +169,8 @@ void start_up(const QString& command_line) {
 
   state.app_path = default_app_path();
 
-  state.zoom_mode = 0;
-  state.allow_any_data_file_name = true;
-  state.video_speed_delay = 0;
-  state.browser_mode_default = true;
-  state.browser_mode = state.browser_mode_default;
-  state.video_cursor = 10;
-  state.allow_data_retrieval = false;
-  state.max_points = 50;
-  state.default_fps = 30;
-  state.advanced_interface = false;
-  state.capture_board_installed = false;
+  apply_start_settings();
   state.show_all_points = true;
-  state.allow_capture_save = true;
-  state.copy_to_temp = false;
-  state.capture_file_name = default_capture_file_name();
-  state.temp_file_name = default_temp_file_name();
-  state.defaults_locked = false;
-  state.copy_to_temp_automatic = false;
-  state.video_problems = false;
-  state.lab_directory = default_lab_directory();
 
   read_settings();
   resize_data_arrays();

@@ -210,15 +210,25 @@ TEST(AviChunk, RecordCutShortByTheEndOfTheFileReadsZeros) {
   EXPECT_EQ(p.fps, 30);
 }
 
-TEST(AviChunk, OtherContainersAreNotWritten) {
-  // An MP4 begins with its "ftyp" box; an MPEG program stream with a pack header.
+TEST(AviChunk, ListedContainersGetTheChunkAndOthersAreNotWritten) {
+  // An MP4 begins with its "ftyp" box, an older QuickTime file with "moov" or "mdat",
+  // an MPEG program stream with a pack header: each gets the 92 bytes at its end.
   for (const QByteArray& head : {QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24),
-                                 QByteArray("\0\0\x01\xba\x44\0\x04\0\x04\x01", 10)}) {
+                                 QByteArray("\0\0\x10\0" "moov\0\0\0\0", 12),
+                                 QByteArray("\0\0\x01\xba\x44\0\x04\0\x04\x01\0\0", 12)}) {
     const QByteArray original = head + QByteArray(400, '\x11');
     const QString path = test::scratch_file("clip.mp4", original);
-    EXPECT_EQ(write_avi_record(path, make_avi_record(sample_parameters())), AviWriteStatus::NotRiff);
-    EXPECT_EQ(test::read_bytes(path), original);
+    EXPECT_EQ(write_avi_record(path, make_avi_record(sample_parameters())), AviWriteStatus::Appended);
+    const QByteArray after = test::read_bytes(path);
+    EXPECT_EQ(after.size(), original.size() + 92);
+    EXPECT_EQ(after.left(original.size()), original);
+    EXPECT_EQ(read_avi_record(path).status, AviReadStatus::Found);
   }
+  // A file of any other kind never grows.
+  const QByteArray text = QByteArray("This is a lab report, not a video.\n").repeated(20);
+  const QString path = test::scratch_file("notes.mov", text);
+  EXPECT_EQ(write_avi_record(path, make_avi_record(sample_parameters())), AviWriteStatus::UnknownContainer);
+  EXPECT_EQ(test::read_bytes(path), text);
 }
 
 TEST(AviChunk, OtherContainerThatAlreadyCarriesOurChunkIsRewrittenInPlace) {
@@ -345,13 +355,13 @@ TEST_F(AviState, UnopenableFileShowsTheMessageAndReopensTheVideo) {
   }
 }
 
-TEST_F(AviState, OtherContainerShowsWhyNothingWasSaved) {
-  const QByteArray original = QByteArray("\0\0\0\x18" "ftypisom", 12) + QByteArray(300, '\x01');
-  state.video_file = test::scratch_file("phone.mp4", original);
+TEST_F(AviState, UnknownFileShowsWhyNothingWasSaved) {
+  const QByteArray original = QByteArray("GIF89a", 6) + QByteArray(300, '\x01');
+  state.video_file = test::scratch_file("picture.avi", original);
   EXPECT_FALSE(write_avi_parameters());
   EXPECT_EQ(calls, "close;open;");
   ASSERT_EQ(prompts->texts().size(), 1);
-  EXPECT_EQ(prompts->texts()[0], not_riff_message(state.video_file));
+  EXPECT_EQ(prompts->texts()[0], unknown_container_message(state.video_file));
   EXPECT_TRUE(prompts->texts()[0].contains(state.video_file));
   EXPECT_EQ(test::read_bytes(state.video_file), original);
 }
