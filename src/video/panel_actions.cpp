@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
+#include "shell/local_help.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
@@ -105,6 +106,15 @@ void readout_button(const QString& name) {
 
 void open_parameters_window() { show_exp_parameters(); }
 
-bool panel_button_help(QPushButton*) { return false; }
+bool panel_button_help(QPushButton* button) {
+  if (!button || !state.local_help_on) return false;
+  // Control names repeat across the two panels (`Command1`): the panel decides.
+  for (QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+    const QString panel = w->objectName();
+    if (panel == QLatin1String("VCR") || panel == QLatin1String("VCRB"))
+      return explain_in_local_help(panel, button->objectName());
+  }
+  return false;
+}
 
 }  // namespace zvk
