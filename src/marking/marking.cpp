@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
+#include "shell/local_help.h"
 #include "shell/ui_hooks.h"
 #include "video/navigation.h"
 
@@ -23,25 +24,6 @@ int g_cursor_choice = 0;  // 0 until the Cursor menu is used: the saved default 
 bool play_button_idle() {
   if (!find_control(VCR, QStringLiteral("play"))) return true;
   return control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >");
-}
-
-QString video_window_help() {
-  const QString body =
-      state.video_mode == 1
-          ? QStringLiteral(
-                "This window displays the video experiments.  Clicking the left mouse button, in "
-                "this window, places a circle at the object's position.  Clicking the right mouse "
-                "button, in this window, steps the video forward.  The window is set up as an x-y "
-                "coordinate system, where x and y are zero at the lower left corner.")
-          : QStringLiteral(
-                "This is the video window as it looks when in graphical analysis.  Notice that "
-                "when using the Step buttons, a mark moves on the video screen as a line moves on "
-                "the graph.");
-  return message_lines({QStringLiteral("Video Screen"), QString(), body, QString(),
-                        QStringLiteral("NOTE:"),
-                        QStringLiteral("The video image may disappear when you open another "
-                                       "application on top of it.  To refresh the video, press "
-                                       "the Play button or a Step button.")});
 }
 
 bool index_in_arrays(int index) {
@@ -153,10 +135,7 @@ bool store_mark() {
 
 void handle_video_click(int button, double x_px, double y_px, double w_px, double h_px) {
   auto& h = marking_hooks();
-  if (state.local_help_on) {
-    message_box(video_window_help());
-    return;
-  }
+  if (video_window_help()) return;
   call_hook(h.clear_persistent_image);
   // The press itself is the position, even when no move was reported before it.
   track_pointer(x_px, y_px, w_px, h_px);

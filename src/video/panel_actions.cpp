@@ -1,21 +1,24 @@
 #include "video/panel_actions.h"
 
+#include "browser/browser_mode.h"
 #include "files/open_dialog.h"
 #include "files/opening.h"
 #include "files/save_dialogs.h"
+#include "marking/marking.h"
 #include "platform/app_paths.h"
+#include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/launcher.h"
-#include "shell/main_window.h"
-#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "shell/experiment_state.h"
 #include "shell/local_help.h"
+#include "shell/main_window.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace zvk {
@@ -78,16 +81,24 @@ void lab_document_button() {
   if (!state.browser_mode && !state.video_open) {
     message_box(QStringLiteral("The 'Lab Document' button opens a document file that is associated with a video file.  "
                                "There is no video file open.  Open a video file, then use this button."));
+    return;
   }
+  if (state.browser_mode) {
+    show_browser();
+    return;
+  }
+  // A word-processor document beside the video's lab document goes to the desktop's
+  // handler for it; otherwise the browser shows the ".htm" lab document.
+  const QString wri = state.lab_document_path.left(state.lab_document_path.size() - 3) + QStringLiteral("wri");
+  if (state.lab_document_path.size() >= 3 && QFileInfo::exists(wri) && open_with_desktop(wri)) return;
+  show_browser();
 }
 
 void save_button() { show_save_dat_txt(); }
 
 void data_set_button() {
   clear_persistent_image();
-  state.active_data_set = state.active_data_set == 1 ? 2 : 1;
-  set_control_text(QStringLiteral("VCR"), QStringLiteral("Object"),
-                   state.active_data_set == 1 ? QStringLiteral("Data Set 1") : QStringLiteral("Data Set 2"));
+  toggle_data_set();
 }
 
 void graphs_button() { clear_persistent_image(); }
