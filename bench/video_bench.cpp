@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   if (argc > 2) zvk::video_device_set_cache_budget(std::stoull(argv[2]) << 20);
   const std::size_t budget = zvk::video_device_cache_budget();
+  // ZVK_BENCH_VERBOSE=1 prints every seek to stderr.
+  const bool verbose = !qEnvironmentVariableIsEmpty("ZVK_BENCH_VERBOSE");
 
   // Baseline: every frame decoded in order, nothing else.
   const zvk::SequentialDecode base = zvk::ffmpeg_decode_sequential(path);
@@ -135,17 +137,26 @@ int main(int argc, char** argv) {
   const double back_ms = ms_since(t);
   const double backward_ratio = back_ms / (base_ms(start - back, start - 1) + gop * per_frame);
 
-  // Random seeks, each from an empty cache.
+  // Random seeks, each from an empty cache, against a plain FFmpeg seek to the same
+  // frame (keyframe, flush, decode on) timed just before it: the frames of a sequential
+  // decode come out in bursts when the decoder runs frame threads, so the time of a
+  // few of them cannot be read off that decode.
   std::mt19937 rng(11);
-  std::vector<double> seeks;
+  std::vector<double> seeks, seek_ms, plain_ms;
   for (int i = 0; i < 20; ++i) {
     const int f = static_cast<int>(rng() % n);
+    const double plain = zvk::ffmpeg_plain_seek_ms(path, base, {f}).front();
     zvk::video_device_set_cache_budget(0);
     zvk::video_device_set_cache_budget(budget);
     t = Clock::now();
     send("play physicsvideo wait from " + frame_text(f) + " to " + frame_text(f));
     show();
-    seeks.push_back(ms_since(t) / base_ms(key_before(f), f));
+    const double ms = ms_since(t);
+    if (plain <= 0) continue;
+    seeks.push_back(ms / plain);
+    seek_ms.push_back(ms);
+    plain_ms.push_back(plain);
+    if (verbose) std::fprintf(stderr, "seek %d (key %d): %.2f ms, plain %.2f ms\n", f, key_before(f), ms, plain);
   }
   send("close physicsvideo");
 
@@ -157,6 +168,8 @@ int main(int argc, char** argv) {
   std::printf("forward_step_ratio %.2f\n", forward_ratio);
   std::printf("backward_step_ratio %.2f\n", backward_ratio);
   std::printf("seek_ratio %.2f\n", median(seeks));
+  std::printf("seek_ms %.2f\n", median(seek_ms));
+  std::printf("plain_seek_ms %.2f\n", median(plain_ms));
   std::printf("peak_rss_mb %.0f\n", peak_rss_mb());
   return 0;
 }

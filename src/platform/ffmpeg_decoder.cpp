@@ -116,7 +116,8 @@ int pick_video_stream(AVFormatContext* fmt) {
   return -1;
 }
 
-AVCodecContext* open_decoder(const AVStream* st) {
+// `threads` 0 is one per core.
+AVCodecContext* open_decoder(const AVStream* st, int threads = 0) {
   const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
   if (!codec) return nullptr;
   AVCodecContext* dec = avcodec_alloc_context3(codec);
@@ -126,7 +127,7 @@ AVCodecContext* open_decoder(const AVStream* st) {
     return nullptr;
   }
   dec->pkt_timebase = st->time_base;
-  dec->thread_count = 0;  // one per core
+  dec->thread_count = threads;
   dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(dec, codec, nullptr) < 0) {
     avcodec_free_context(&dec);
@@ -208,10 +209,14 @@ class Converter {
   ~Converter() { sws_freeContext(sws_); }
 
   // The part of `f` given by `source` (display pixels of a frame of `display` size,
-  // rotation applied) scaled to `out` and rotated for display.
-  QImage convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
-                 const QSize& out) {
-    if (!f || out.isEmpty() || display.isEmpty()) return black(out);
+  // rotation applied) scaled to `out` and rotated for display, into `img` (its memory
+  // is reused when it already has that size and is not shared).
+  void convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
+               const QSize& out, QImage& img) {
+    if (!f || out.isEmpty() || display.isEmpty()) {
+      img = black(out);
+      return;
+    }
     // Normalised rectangle of the display, mapped back onto the unrotated frame.
     const double u0 = source.left() / display.width(), u1 = source.right() / display.width();
     const double v0 = source.top() / display.height(), v1 = source.bottom() / display.height();
@@ -234,17 +239,35 @@ class Converter {
       if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) &&
           (ix0 != 0 || iy0 != 0 || ix1 != f->width || iy1 != f->height)) {
         // Bit-packed pixels cannot be cropped by pointer: convert all, cut after.
-        QImage whole = scale(f, 0, 0, f->width, f->height, QSize(f->width, f->height));
-        QImage part = whole.copy(ix0, iy0, ix1 - ix0, iy1 - iy0)
-                          .scaled(plain_out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return rotate(part, rotation);
+        QImage whole;
+        scale(f, 0, 0, f->width, f->height, QSize(f->width, f->height), whole);
+        img = rotate(whole.copy(ix0, iy0, ix1 - ix0, iy1 - iy0)
+                         .scaled(plain_out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     rotation);
+        return;
       }
-      if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) return black(out);
+      if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+        img = black(out);
+        return;
+      }
     }
     // Start the crop on a chroma sample so the planes stay in step.
     ix0 &= ~((1 << desc->log2_chroma_w) - 1);
     iy0 &= ~((1 << desc->log2_chroma_h) - 1);
-    return rotate(scale(f, ix0, iy0, ix1 - ix0, iy1 - iy0, plain_out), rotation);
+    if (rotation == 0) {
+      scale(f, ix0, iy0, ix1 - ix0, iy1 - iy0, plain_out, img);
+      return;
+    }
+    QImage upright;
+    scale(f, ix0, iy0, ix1 - ix0, iy1 - iy0, plain_out, upright);
+    img = rotate(upright, rotation);
+  }
+
+  QImage convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
+                 const QSize& out) {
+    QImage img;
+    convert(f, rotation, display, source, out, img);
+    return img;
   }
 
   static QImage black(const QSize& size) {
@@ -259,12 +282,15 @@ class Converter {
     return img.transformed(QTransform().rotate(rotation));
   }
 
-  QImage scale(const AVFrame* f, int x, int y, int w, int h, const QSize& out) {
+  void scale(const AVFrame* f, int x, int y, int w, int h, const QSize& out, QImage& img) {
     const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
     const auto* desc = av_pix_fmt_desc_get(fmt);
     sws_ = sws_getCachedContext(sws_, w, h, fmt, out.width(), out.height(), AV_PIX_FMT_RGB32,
                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws_) return black(out);
+    if (!sws_) {
+      img = black(out);
+      return;
+    }
     const int range = is_full_range(f) ? 1 : 0;
     const int cs = sws_colorspace_of(f);
     if (sws_ != configured_ || range != range_ || cs != cs_) {
@@ -289,11 +315,13 @@ class Converter {
       src[p] = f->data[p] + static_cast<ptrdiff_t>(py) * f->linesize[p] +
                static_cast<ptrdiff_t>(px) * steps[p];
     }
-    QImage img(out, QImage::Format_RGB32);
+    // A fresh picture every step would cost the allocation and the page faults of
+    // a whole frame; the last one is written over when nobody else holds it.
+    if (img.size() != out || img.format() != QImage::Format_RGB32 || !img.isDetached())
+      img = QImage(out, QImage::Format_RGB32);
     uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
     int dst_stride[4] = {static_cast<int>(img.bytesPerLine()), 0, 0, 0};
     sws_scale(sws_, src, src_stride, 0, h, dst, dst_stride);
-    return img;
   }
 
   SwsContext* sws_ = nullptr;
@@ -318,6 +346,10 @@ struct FfmpegDecoder::Impl {
   AVCodecContext* dec = nullptr;
   AVPacket* pkt = nullptr;
   AVFrame* frm = nullptr;
+  // A decoder without threads for lone frames of streams where every frame is a
+  // keyframe: frame threads only give a frame back once the next ones are sent.
+  AVCodecContext* solo = nullptr;
+  bool intra_only = false;
 
   // Index: packets in decode order, frames in presentation order, keyframes.
   std::vector<Packet> packets;
@@ -369,6 +401,7 @@ struct FfmpegDecoder::Impl {
     cache_used = 0;
     av_frame_free(&frm);
     av_packet_free(&pkt);
+    avcodec_free_context(&solo);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
   }
@@ -412,6 +445,8 @@ struct FfmpegDecoder::Impl {
     for (int f = 0; f < count(); ++f) {
       if (packets[decode_of[f]].key) keys.push_back(decode_of[f]);
     }
+    intra_only = static_cast<int>(keys.size()) == count() &&
+                 static_cast<int>(packets.size()) == count();
     rejected_key.assign(packets.size(), 0);
     for (int i = 0; i < static_cast<int>(packets.size()); ++i) {
       if (packets[i].pos >= 0) by_pos.emplace(std::make_pair(packets[i].pos, packets[i].size), i);
@@ -630,18 +665,29 @@ struct FfmpegDecoder::Impl {
     }
   }
 
-  FramePtr fetch(int frame) {
+  // Frames decoded ahead of time when stepping back through short groups of pictures.
+  int back_lead() const { return std::min(16, cache_capacity() / 2); }
+
+  // `lead` > 0 when stepping back: where the frame's group is shorter than that, decoding
+  // starts from the keyframe `lead` frames earlier, so that the next steps back find
+  // their frames cached instead of each repositioning and refilling the decoder.
+  FramePtr fetch(int frame, int lead = 0) {
     if (auto it = cache.find(frame); it != cache.end()) {
       it->second.used = ++tick;
       return clone_frame(it->second.frame.get());
     }
     if (bad[frame]) return nullptr;
     for (int attempt = 0; attempt < 8; ++attempt) {
-      const int k = key_for(frame);
+      int k = key_for(frame);
+      if (attempt == 0 && lead > 0 && frame - std::max(0, packets[k].pres) < lead)
+        k = key_for(std::max(0, frame - lead));
       const int key_frame = std::max(0, packets[k].pres);
       const int keep_from = frame - cache_capacity() + 1;
       const bool go_on = live && !drained && last_out < frame && last_out + 1 >= key_frame &&
                          seg_start <= frame;
+      if (!go_on && attempt == 0 && intra_only && lead == 0) {
+        if (FramePtr f = decode_alone(frame, k)) return f;
+      }
       if (!go_on) {
         if (!position_at(k)) return nullptr;
         seg_start = k == 0 ? 0 : key_frame;
@@ -662,8 +708,74 @@ struct FfmpegDecoder::Impl {
     return nullptr;
   }
 
+  // A jump to `frame` (packet `k`) of an intra-only stream: the packet is decoded on
+  // its own without threads, and the threaded decoder goes on from the next packet,
+  // a keyframe like all of them. Null when that does not give the frame.
+  FramePtr decode_alone(int frame, int k) {
+    if (!solo) solo = open_decoder(fmt->streams[si], 1);
+    if (!solo || !position_at(k)) return nullptr;
+    pkt->pts = frame;
+    pkt->dts = AV_NOPTS_VALUE;
+    int r = avcodec_send_packet(solo, pkt);
+    av_packet_unref(pkt);
+    pending = false;
+    if (r >= 0) {
+      r = avcodec_receive_frame(solo, frm);
+      if (r == AVERROR(EAGAIN) && avcodec_send_packet(solo, nullptr) >= 0) {
+        r = avcodec_receive_frame(solo, frm);
+        avcodec_flush_buffers(solo);
+      }
+    }
+    FramePtr result;
+    if (r >= 0) {
+      ++counters.frames_decoded;
+      if (frm->pts == frame) {
+        if (typical_frame_bytes == 0) typical_frame_bytes = frame_bytes(frm);
+        cache_put(frame, frm);
+        result = clone_frame(frm);
+      }
+      av_frame_unref(frm);
+    }
+    if (!result) {
+      live = false;
+      return nullptr;
+    }
+    seg_start = frame + 1;
+    seg_key_seen = false;
+    last_out = frame;
+    return result;
+  }
+
+  // Frame 0 by itself, for the open. A stream that reorders frames holds its first
+  // picture back until the next few are decoded, which for 1080p video is most of the
+  // time an open takes; sending only the first packet and draining the decoder gives
+  // it at once. The first move decodes that packet again. Null where frame 0 is not the
+  // first packet or does not decode that way.
+  FramePtr first_frame_alone() {
+    if (decode_of[0] != 0 || !packets[0].key || !position_at(0)) return nullptr;
+    pkt->pts = 0;
+    pkt->dts = AV_NOPTS_VALUE;
+    const int sent = avcodec_send_packet(dec, pkt);
+    av_packet_unref(pkt);
+    pending = false;
+    FramePtr result;
+    if (sent >= 0 && avcodec_send_packet(dec, nullptr) >= 0 && avcodec_receive_frame(dec, frm) >= 0) {
+      ++counters.frames_decoded;
+      if (frm->pts == 0) {
+        typical_frame_bytes = frame_bytes(frm);
+        cache_put(0, frm);
+        result = clone_frame(frm);
+      }
+      av_frame_unref(frm);
+    }
+    avcodec_flush_buffers(dec);
+    live = false;
+    return result;
+  }
+
   void make_current(int frame) {
-    FramePtr f = fetch(frame);
+    const bool stepping_back = frame < current_index && current_index - frame <= back_lead();
+    FramePtr f = fetch(frame, stepping_back ? back_lead() : 0);
     // An undecodable frame shows the nearest earlier one that decodes.
     for (int q = frame - 1; !f && q >= 0 && q >= frame - 300; --q) {
       if (bad[q] && cache.find(q) == cache.end()) continue;
@@ -703,6 +815,10 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Cont
   const int tries = std::min(d.count(), 64);
   int first = -1;
   FramePtr f;
+  if (d.dec->has_b_frames > 0 || st->codecpar->video_delay > 0) {
+    f = d.first_frame_alone();
+    if (f) first = 0;
+  }
   for (int i = 0; i < tries && !f; ++i) {
     f = d.fetch(i);
     if (f) first = i;
@@ -738,10 +854,19 @@ bool FfmpegDecoder::seek(int frame) {
 }
 
 QImage FfmpegDecoder::render(const QRectF& source, const QSize& out_size) {
+  QImage img;
+  render(source, out_size, img);
+  return img;
+}
+
+void FfmpegDecoder::render(const QRectF& source, const QSize& out_size, QImage& into) {
   const QRectF whole(QPointF(0, 0), QSizeF(d_->display));
   const QRectF src = source.intersected(whole);
-  if (src.isEmpty()) return Converter::black(out_size);
-  return d_->converter.convert(d_->current.get(), d_->rotation, d_->display, src, out_size);
+  if (src.isEmpty()) {
+    into = Converter::black(out_size);
+    return;
+  }
+  d_->converter.convert(d_->current.get(), d_->rotation, d_->display, src, out_size, into);
 }
 
 QImage FfmpegDecoder::current_image() {
@@ -753,56 +878,124 @@ void FfmpegDecoder::set_cache_budget(std::size_t bytes) {
   d_->evict();
 }
 
-SequentialDecode ffmpeg_decode_sequential(const std::string& path,
-                                          const std::function<void(int, const QImage&)>& on_image) {
-  SequentialDecode result;
-  AVFormatContext* fmt = open_input(path, nullptr);
-  if (!fmt) return result;
-  const int si = pick_video_stream(fmt);
-  AVCodecContext* dec = si >= 0 ? open_decoder(fmt->streams[si]) : nullptr;
+namespace {
+
+// The file opened for a bare decode of its video stream, the other streams ignored.
+struct PlainReader {
+  AVFormatContext* fmt = nullptr;
+  int si = -1;
+  AVCodecContext* dec = nullptr;
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frm = av_frame_alloc();
-  if (dec && pkt && frm) {
-    AVStream* st = fmt->streams[si];
+
+  explicit PlainReader(const std::string& path) : fmt(open_input(path, nullptr)) {
+    if (!fmt) return;
+    si = pick_video_stream(fmt);
+    if (si < 0) return;
+    dec = open_decoder(fmt->streams[si]);
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
       if (static_cast<int>(i) != si) fmt->streams[i]->discard = AVDISCARD_ALL;
     }
-    const int rotation = stream_rotation(st);
-    Converter converter;
-    QSize display;
+  }
+  ~PlainReader() {
+    av_frame_free(&frm);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+  }
+  PlainReader(const PlainReader&) = delete;
+  PlainReader& operator=(const PlainReader&) = delete;
+  bool ok() const { return dec && pkt && frm; }
+};
+
+}  // namespace
+
+SequentialDecode ffmpeg_decode_sequential(const std::string& path,
+                                          const std::function<void(int, const QImage&)>& on_image) {
+  SequentialDecode result;
+  PlainReader in(path);
+  if (!in.ok()) return result;
+  AVFormatContext* fmt = in.fmt;
+  AVCodecContext* dec = in.dec;
+  AVPacket* pkt = in.pkt;
+  AVFrame* frm = in.frm;
+  const int si = in.si;
+  AVStream* st = fmt->streams[si];
+  const int rotation = stream_rotation(st);
+  Converter converter;
+  QSize display;
+  bool at_end = false;
+  auto started = Clock::now();
+  for (;;) {
+    const int r = avcodec_receive_frame(dec, frm);
+    if (r == 0) {
+      result.frame_ms.push_back(ms_since(started));
+      result.keyframe.push_back(frm->key_frame != 0 || frm->pict_type == AV_PICTURE_TYPE_I);
+      result.pts.push_back(frm->best_effort_timestamp);
+      result.dts.push_back(frm->pkt_dts);
+      if (on_image) {
+        if (display.isEmpty())
+          display = display_size_of(frm, av_guess_sample_aspect_ratio(fmt, st, frm), rotation);
+        on_image(static_cast<int>(result.frame_ms.size()) - 1,
+                 converter.convert(frm, rotation, display, QRectF(QPointF(0, 0), QSizeF(display)),
+                                   display));
+      }
+      av_frame_unref(frm);
+      started = Clock::now();
+      continue;
+    }
+    if (r == AVERROR_EOF || at_end) break;
+    if (!read_stream_packet(fmt, si, pkt)) {
+      avcodec_send_packet(dec, nullptr);
+      at_end = true;
+      continue;
+    }
+    avcodec_send_packet(dec, pkt);  // a damaged packet is skipped like a player does
+    av_packet_unref(pkt);
+  }
+  result.ok = !result.frame_ms.empty();
+  return result;
+}
+
+std::vector<double> ffmpeg_plain_seek_ms(const std::string& path, const SequentialDecode& order,
+                                         const std::vector<int>& frames) {
+  std::vector<double> result(frames.size(), -1.0);
+  PlainReader in(path);
+  if (!in.ok()) return result;
+  const int n = static_cast<int>(order.pts.size());
+  auto seek_to = [&](int frame) {
+    int key = frame;
+    while (key > 0 && !order.keyframe[key]) --key;
+    int64_t ts = order.pts[key];
+    if (order.dts[key] != AV_NOPTS_VALUE) ts = std::min<int64_t>(ts, order.dts[key]);
+    if (av_seek_frame(in.fmt, in.si, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(in.dec);
     bool at_end = false;
-    auto started = Clock::now();
     for (;;) {
-      const int r = avcodec_receive_frame(dec, frm);
+      const int r = avcodec_receive_frame(in.dec, in.frm);
       if (r == 0) {
-        result.frame_ms.push_back(ms_since(started));
-        result.keyframe.push_back(frm->key_frame != 0 || frm->pict_type == AV_PICTURE_TYPE_I);
-        if (on_image) {
-          if (display.isEmpty())
-            display = display_size_of(frm, av_guess_sample_aspect_ratio(fmt, st, frm), rotation);
-          on_image(static_cast<int>(result.frame_ms.size()) - 1,
-                   converter.convert(frm, rotation, display, QRectF(QPointF(0, 0), QSizeF(display)),
-                                     display));
-        }
-        av_frame_unref(frm);
-        started = Clock::now();
+        const bool found = in.frm->best_effort_timestamp == order.pts[frame];
+        av_frame_unref(in.frm);
+        if (found) return true;
         continue;
       }
-      if (r == AVERROR_EOF || at_end) break;
-      if (!read_stream_packet(fmt, si, pkt)) {
-        avcodec_send_packet(dec, nullptr);
+      if (r == AVERROR_EOF || at_end) return false;
+      if (!read_stream_packet(in.fmt, in.si, in.pkt)) {
+        avcodec_send_packet(in.dec, nullptr);
         at_end = true;
         continue;
       }
-      avcodec_send_packet(dec, pkt);  // a damaged packet is skipped like a player does
-      av_packet_unref(pkt);
+      avcodec_send_packet(in.dec, in.pkt);
+      av_packet_unref(in.pkt);
     }
-    result.ok = !result.frame_ms.empty();
+  };
+  // The first decode after opening pays for setting the decoder up; not a seek's cost.
+  if (n > 0) seek_to(0);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i] < 0 || frames[i] >= n) continue;
+    const auto started = Clock::now();
+    if (seek_to(frames[i])) result[i] = ms_since(started);
   }
-  av_frame_free(&frm);
-  av_packet_free(&pkt);
-  avcodec_free_context(&dec);
-  avformat_close_input(&fmt);
   return result;
 }
 

@@ -53,6 +53,9 @@ class FfmpegDecoder {
   // The current frame in RGB32: the part `source` (display pixels, clipped to the
   // frame) scaled to `out_size`. Black when nothing could be decoded.
   QImage render(const QRectF& source, const QSize& out_size);
+  // The same into `into`, whose memory is reused when it is an RGB32 image of
+  // `out_size` that no other QImage shares (stepping then allocates nothing).
+  void render(const QRectF& source, const QSize& out_size, QImage& into);
   // The whole current frame at display size.
   QImage current_image();
 
@@ -73,6 +76,8 @@ struct SequentialDecode {
   bool ok = false;                // the file opened and at least one frame decoded
   std::vector<double> frame_ms;   // time spent decoding, attributed to each frame
   std::vector<bool> keyframe;     // the frame is intra coded
+  std::vector<long long> pts;     // the frame's timestamp, in the stream's time base
+  std::vector<long long> dts;     // the timestamp of the packet it came from
 };
 
 // Decodes every frame of `path` with the same decoder settings as FfmpegDecoder.
@@ -80,5 +85,13 @@ struct SequentialDecode {
 // (conversion time is not counted in frame_ms) and passed with its number.
 SequentialDecode ffmpeg_decode_sequential(
     const std::string& path, const std::function<void(int, const QImage&)>& on_image = {});
+
+// Times a plain exact seek to each of `frames` (numbers in the order of `order`, a
+// sequential decode of `path`) the way a bare FFmpeg program does it, with the same
+// decoder settings: reposition the demuxer on the keyframe at or before the frame,
+// flush the decoder, decode until the frame comes out. The reference of the benchmark.
+// Milliseconds per frame; negative where the frame did not come out.
+std::vector<double> ffmpeg_plain_seek_ms(const std::string& path, const SequentialDecode& order,
+                                         const std::vector<int>& frames);
 
 }  // namespace zvk

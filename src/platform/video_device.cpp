@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -357,12 +358,13 @@ bool video_device_paint(QWidget* window, QPainter& painter) {
   const QRectF frame(QPointF(0, 0), QSizeF(d.display_size()));
   const QRectF src = dev->source.value_or(frame);
   QRectF dst;
+  bool bars = false;
   if (dev->destination) {
     dst = *dev->destination;
   } else {
     // The whole window, keeping the picture's shape: black bars fill the rest.
     const QRectF all = QRectF(window->rect());
-    painter.fillRect(all, Qt::black);
+    bars = true;
     const double scale = std::min(all.width() / src.width(), all.height() / src.height());
     QSizeF size(src.width() * scale, src.height() * scale);
     if (all.width() - size.width() < 1.0) size.setWidth(all.width());
@@ -373,16 +375,28 @@ bool video_device_paint(QWidget* window, QPainter& painter) {
   }
   // Only the part of the source inside the frame is drawn, where it would have gone.
   const QRectF vis = src.intersected(frame);
-  if (vis.isEmpty() || dst.isEmpty()) return true;
-  const double sx = dst.width() / src.width(), sy = dst.height() / src.height();
-  const QRectF target(dst.x() + (vis.x() - src.x()) * sx, dst.y() + (vis.y() - src.y()) * sy,
-                      vis.width() * sx, vis.height() * sy);
+  QRectF target;
+  if (!vis.isEmpty() && !dst.isEmpty()) {
+    const double sx = dst.width() / src.width(), sy = dst.height() / src.height();
+    target = QRectF(dst.x() + (vis.x() - src.x()) * sx, dst.y() + (vis.y() - src.y()) * sy,
+                    vis.width() * sx, vis.height() * sy);
+  }
+  if (bars) {
+    // Black only where the picture does not cover whole pixels: filling the window
+    // and then covering it again costs as much as drawing the picture.
+    const QPoint inner_tl(static_cast<int>(std::ceil(target.left())), static_cast<int>(std::ceil(target.top())));
+    const QPoint inner_br(static_cast<int>(std::floor(target.right())) - 1,
+                          static_cast<int>(std::floor(target.bottom())) - 1);
+    const QRegion black = QRegion(window->rect()) - QRegion(QRect(inner_tl, inner_br));
+    for (const QRect& r : black) painter.fillRect(r, Qt::black);
+  }
+  if (target.isEmpty()) return true;
   const double dpr = window->devicePixelRatioF();
   const QSize out(std::max(1, static_cast<int>(std::lround(target.width() * dpr))),
                   std::max(1, static_cast<int>(std::lround(target.height() * dpr))));
   if (dev->painted_frame != d.current_frame() || dev->painted_source != vis ||
       dev->painted_size != out || dev->painted.isNull()) {
-    dev->painted = d.render(vis, out);
+    d.render(vis, out, dev->painted);
     dev->painted.setDevicePixelRatio(dpr);
     dev->painted_frame = d.current_frame();
     dev->painted_source = vis;
