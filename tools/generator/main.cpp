@@ -2,6 +2,7 @@
 //   zvk_gen --scene S --format F --out PATH [--width W --height H --fps R --frames N
 //           --gop G --rotate D]
 //   zvk_gen --sample DIR | --test-set DIR | --bench-set DIR
+#include "files/avi_chunk.h"
 #include "generator.h"
 
 extern "C" {
@@ -88,6 +89,20 @@ int main(int argc, char** argv) {
       std::string error;
       if (!write_sample(value, &error)) {
         std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
+        return 1;
+      }
+      // The sample opens ready to mark: its frame range, rate and the scale of the
+      // scene (the whole frame spans the 400-unit-wide video window) travel inside it.
+      const NamedClip sample = sample_clip();
+      const GroundTruth truth = ground_truth(sample.spec);
+      zvk::AviParameters p;
+      p.max_frame = static_cast<std::int32_t>(truth.frames.size()) - 1;
+      p.fps = static_cast<float>(truth.fps);
+      p.scale = static_cast<float>(truth.px_per_m * 400.0 / truth.width);
+      const std::string path = std::string(value) + "/" + sample.file_name;
+      const auto written = zvk::write_avi_record(QString::fromStdString(path), zvk::make_avi_record(p));
+      if (written != zvk::AviWriteStatus::Appended && written != zvk::AviWriteStatus::Replaced) {
+        std::fprintf(stderr, "zvk_gen: could not store the parameters in %s\n", path.c_str());
         return 1;
       }
       return 0;
