@@ -150,13 +150,15 @@ int main(int argc, char** argv) {
     zvk::video_device_set_cache_budget(budget);
     t = Clock::now();
     send("play physicsvideo wait from " + frame_text(f) + " to " + frame_text(f));
+    const double moved_ms = ms_since(t);
     show();
     const double ms = ms_since(t);
     if (plain <= 0) continue;
     seeks.push_back(ms / plain);
     seek_ms.push_back(ms);
     plain_ms.push_back(plain);
-    if (verbose) std::fprintf(stderr, "seek %d (key %d): %.2f ms, plain %.2f ms\n", f, key_before(f), ms, plain);
+    if (verbose) std::fprintf(stderr, "seek %d (key %d): %.2f ms (painted after %.2f), plain %.2f ms\n", f,
+                              key_before(f), ms, moved_ms, plain);
   }
   send("close physicsvideo");
 

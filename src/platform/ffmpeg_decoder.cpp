@@ -116,8 +116,7 @@ int pick_video_stream(AVFormatContext* fmt) {
   return -1;
 }
 
-// `threads` 0 is one per core.
-AVCodecContext* open_decoder(const AVStream* st, int threads = 0) {
+AVCodecContext* open_decoder(const AVStream* st) {
   const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
   if (!codec) return nullptr;
   AVCodecContext* dec = avcodec_alloc_context3(codec);
@@ -127,7 +126,7 @@ AVCodecContext* open_decoder(const AVStream* st, int threads = 0) {
     return nullptr;
   }
   dec->pkt_timebase = st->time_base;
-  dec->thread_count = threads;
+  dec->thread_count = 0;  // one per core
   dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(dec, codec, nullptr) < 0) {
     avcodec_free_context(&dec);
@@ -346,10 +345,6 @@ struct FfmpegDecoder::Impl {
   AVCodecContext* dec = nullptr;
   AVPacket* pkt = nullptr;
   AVFrame* frm = nullptr;
-  // A decoder without threads for lone frames of streams where every frame is a
-  // keyframe: frame threads only give a frame back once the next ones are sent.
-  AVCodecContext* solo = nullptr;
-  bool intra_only = false;
 
   // Index: packets in decode order, frames in presentation order, keyframes.
   std::vector<Packet> packets;
@@ -401,7 +396,6 @@ struct FfmpegDecoder::Impl {
     cache_used = 0;
     av_frame_free(&frm);
     av_packet_free(&pkt);
-    avcodec_free_context(&solo);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
   }
@@ -445,8 +439,6 @@ struct FfmpegDecoder::Impl {
     for (int f = 0; f < count(); ++f) {
       if (packets[decode_of[f]].key) keys.push_back(decode_of[f]);
     }
-    intra_only = static_cast<int>(keys.size()) == count() &&
-                 static_cast<int>(packets.size()) == count();
     rejected_key.assign(packets.size(), 0);
     for (int i = 0; i < static_cast<int>(packets.size()); ++i) {
       if (packets[i].pos >= 0) by_pos.emplace(std::make_pair(packets[i].pos, packets[i].size), i);
@@ -685,9 +677,6 @@ struct FfmpegDecoder::Impl {
       const int keep_from = frame - cache_capacity() + 1;
       const bool go_on = live && !drained && last_out < frame && last_out + 1 >= key_frame &&
                          seg_start <= frame;
-      if (!go_on && attempt == 0 && intra_only && lead == 0) {
-        if (FramePtr f = decode_alone(frame, k)) return f;
-      }
       if (!go_on) {
         if (!position_at(k)) return nullptr;
         seg_start = k == 0 ? 0 : key_frame;
@@ -706,44 +695,6 @@ struct FfmpegDecoder::Impl {
     }
     bad[frame] = 1;
     return nullptr;
-  }
-
-  // A jump to `frame` (packet `k`) of an intra-only stream: the packet is decoded on
-  // its own without threads, and the threaded decoder goes on from the next packet,
-  // a keyframe like all of them. Null when that does not give the frame.
-  FramePtr decode_alone(int frame, int k) {
-    if (!solo) solo = open_decoder(fmt->streams[si], 1);
-    if (!solo || !position_at(k)) return nullptr;
-    pkt->pts = frame;
-    pkt->dts = AV_NOPTS_VALUE;
-    int r = avcodec_send_packet(solo, pkt);
-    av_packet_unref(pkt);
-    pending = false;
-    if (r >= 0) {
-      r = avcodec_receive_frame(solo, frm);
-      if (r == AVERROR(EAGAIN) && avcodec_send_packet(solo, nullptr) >= 0) {
-        r = avcodec_receive_frame(solo, frm);
-        avcodec_flush_buffers(solo);
-      }
-    }
-    FramePtr result;
-    if (r >= 0) {
-      ++counters.frames_decoded;
-      if (frm->pts == frame) {
-        if (typical_frame_bytes == 0) typical_frame_bytes = frame_bytes(frm);
-        cache_put(frame, frm);
-        result = clone_frame(frm);
-      }
-      av_frame_unref(frm);
-    }
-    if (!result) {
-      live = false;
-      return nullptr;
-    }
-    seg_start = frame + 1;
-    seg_key_seen = false;
-    last_out = frame;
-    return result;
   }
 
   // Frame 0 by itself, for the open. A stream that reorders frames holds its first
