@@ -24,7 +24,7 @@ const QString CLIP = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
 
 testgen::GroundTruth truth_of(const QString& name) {
   for (const auto& clip : testgen::test_set())
-    if (QString::fromStdString(clip.file_name) == name) return testgen::ground_truth(clip.spec);
+    if (QString::fromStdString(clip.file_name) == name) return testgen::ground_truth(clip.recipe);
   return {};
 }
 

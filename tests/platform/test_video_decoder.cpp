@@ -37,12 +37,12 @@ class ClipTest : public ::testing::TestWithParam<testgen::NamedClip> {
 
 TEST_P(ClipTest, LengthIsExactAndMatchesPlainDecode) {
   open();
-  const int frames = GetParam().spec.frames;
+  const int frames = GetParam().recipe.frames;
   EXPECT_EQ(send("status physicsvideo length wait").text, std::to_string(frames));
   EXPECT_EQ(static_cast<int>(test::reference_checksums(path_).size()), frames);
-  const QSize stored(GetParam().spec.width, GetParam().spec.height);
+  const QSize stored(GetParam().recipe.width, GetParam().recipe.height);
   EXPECT_EQ(video_device_frame_size("physicsvideo"),
-            GetParam().spec.rotate % 180 ? stored.transposed() : stored);
+            GetParam().recipe.rotate % 180 ? stored.transposed() : stored);
 }
 
 // Whatever mix of steps, reverse steps and seeks led to a frame, it is the frame a
@@ -50,7 +50,7 @@ TEST_P(ClipTest, LengthIsExactAndMatchesPlainDecode) {
 TEST_P(ClipTest, ScriptedMovesShowTheSequentialFrames) {
   const auto reference = test::reference_checksums(path_);
   const int n = static_cast<int>(reference.size());
-  ASSERT_EQ(n, GetParam().spec.frames);
+  ASSERT_EQ(n, GetParam().recipe.frames);
   for (const std::size_t budget : {std::size_t{0}, std::size_t{256} << 20}) {
     SCOPED_TRACE(budget);
     video_device_set_cache_budget(budget);

@@ -25,7 +25,7 @@ extern "C" {
 namespace fs = std::filesystem;
 
 namespace zvk::testgen {
-// Test names and failure messages show a spec by its words.
+// Test names and failure messages show a recipe by its words.
 void PrintTo(const ClipSpec& s, std::ostream* os) {
   *os << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width << "x" << s.height
       << " " << s.frames << " frames, gop " << s.gop << ", rotate " << s.rotate;
@@ -173,31 +173,31 @@ std::string scratch() { return zvk::test::scratch_dir().toStdString(); }
 class GeneratedClip : public ::testing::TestWithParam<ClipSpec> {};
 
 TEST_P(GeneratedClip, ObjectsAreWhereTheGroundTruthSaysAndRunsRepeat) {
-  const ClipSpec spec = GetParam();
+  const ClipSpec recipe = GetParam();
   const std::string dir = scratch();
-  const std::string a = dir + "/a." + format_extension(spec.format);
-  const std::string b = dir + "/b." + format_extension(spec.format);
+  const std::string a = dir + "/a." + format_extension(recipe.format);
+  const std::string b = dir + "/b." + format_extension(recipe.format);
   std::string error;
-  ASSERT_TRUE(generate_clip(spec, a, &error)) << error;
-  ASSERT_TRUE(generate_clip(spec, b, &error)) << error;
+  ASSERT_TRUE(generate_clip(recipe, a, &error)) << error;
+  ASSERT_TRUE(generate_clip(recipe, b, &error)) << error;
   EXPECT_TRUE(fs::exists(a + ".csv"));
 
   const Decoded da = decode_all(a);
   const Decoded db = decode_all(b);
   ASSERT_EQ(da.error, "");
-  ASSERT_EQ(int(da.rgb.size()), spec.frames);
-  ASSERT_EQ(da.width, spec.width);
-  ASSERT_EQ(da.height, spec.height);
-  EXPECT_EQ(da.checksum, db.checksum) << "the same spec gave other frames";
+  ASSERT_EQ(int(da.rgb.size()), recipe.frames);
+  ASSERT_EQ(da.width, recipe.width);
+  ASSERT_EQ(da.height, recipe.height);
+  EXPECT_EQ(da.checksum, db.checksum) << "the same recipe gave other frames";
   std::string bytes_a, bytes_b;
   read_text(a, &bytes_a);
   read_text(b, &bytes_b);
-  EXPECT_TRUE(bytes_a == bytes_b) << "the same spec gave other bytes";
+  EXPECT_TRUE(bytes_a == bytes_b) << "the same recipe gave other bytes";
 
-  const GroundTruth truth = ground_truth(spec);
-  ASSERT_EQ(int(truth.frames.size()), spec.frames);
+  const GroundTruth truth = ground_truth(recipe);
+  ASSERT_EQ(int(truth.frames.size()), recipe.frames);
   const double r = truth.radius_px;
-  for (int f = 0; f < spec.frames; ++f) {
+  for (int f = 0; f < recipe.frames; ++f) {
     for (int k = 0; k < 2; ++k) {
       if (!truth.frames[size_t(f)].present[size_t(k)]) continue;
       const PointPx c = truth.frames[size_t(f)].object[size_t(k)];
@@ -279,7 +279,7 @@ TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
 TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
   struct Case {
     const char* what;
-    ClipSpec spec;
+    ClipSpec recipe;
   };
   const Case cases[] = {
       {"odd width", clip_spec(Scene::wheel, Format::avi_mjpeg, 321, 240, 5)},
@@ -292,10 +292,10 @@ TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
   const std::string dir = scratch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(check_spec(c.spec), "");
+    EXPECT_NE(check_spec(c.recipe), "");
     std::string error;
     const std::string path = dir + "/bad.avi";
-    EXPECT_FALSE(generate_clip(c.spec, path, &error));
+    EXPECT_FALSE(generate_clip(c.recipe, path, &error));
     EXPECT_NE(error.find("bad.avi"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(fs::exists(path + ".csv"));
@@ -308,13 +308,13 @@ TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
 }
 
 TEST(Generator, CsvHoldsTheGroundTruth) {
-  const ClipSpec spec = clip_spec(Scene::carts, Format::avi_mjpeg, 320, 240, 3);
+  const ClipSpec recipe = clip_spec(Scene::carts, Format::avi_mjpeg, 320, 240, 3);
   const std::string path = scratch() + "/carts.avi";
   std::string error;
-  ASSERT_TRUE(generate_clip(spec, path, &error)) << error;
+  ASSERT_TRUE(generate_clip(recipe, path, &error)) << error;
   std::string text;
   ASSERT_TRUE(read_text(path + ".csv", &text));
-  const GroundTruth t = ground_truth(spec);
+  const GroundTruth t = ground_truth(recipe);
   std::istringstream in(text);
   std::string line;
   std::vector<std::string> rows;
@@ -430,7 +430,7 @@ TEST(ClipSets, StampSkipsWorkUntilTheSetChanges) {
   ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
   EXPECT_EQ(written, 2);
 
-  clips[0].spec.frames = 2;  // another spec
+  clips[0].recipe.frames = 2;  // another recipe
   ASSERT_TRUE(write_clips(clips, dir, ".stamp", &error, count)) << error;
   EXPECT_EQ(written, 3);
   EXPECT_EQ(int(decode_all(dir + "/one.avi").rgb.size()), 2);
@@ -444,10 +444,10 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
   EXPECT_EQ(sample_clip().file_name, "falling_ball.avi");
   std::vector<std::string> names;
   for (const NamedClip& c : test_set()) {
-    EXPECT_EQ(check_spec(c.spec), "") << c.file_name;
+    EXPECT_EQ(check_spec(c.recipe), "") << c.file_name;
     names.push_back(c.file_name);
   }
-  for (const NamedClip& c : bench_set()) EXPECT_EQ(check_spec(c.spec), "") << c.file_name;
+  for (const NamedClip& c : bench_set()) EXPECT_EQ(check_spec(c.recipe), "") << c.file_name;
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   Scene s;

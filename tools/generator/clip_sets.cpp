@@ -18,7 +18,7 @@ NamedClip named(Scene scene, Format format, int w, int h, int frames, int gop = 
 }
 
 std::string describe(const NamedClip& c) {
-  const ClipSpec& s = c.spec;
+  const ClipSpec& s = c.recipe;
   std::ostringstream out;
   out << c.file_name << " " << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width
       << "x" << s.height << " fps " << s.fps << " frames " << s.frames << " gop " << s.gop
@@ -121,7 +121,7 @@ bool write_clips(const std::vector<NamedClip>& clips, const std::string& dir,
   for (const NamedClip& c : clips) {
     const std::string path = (fs::path(dir) / c.file_name).string();
     const auto start = std::chrono::steady_clock::now();
-    if (!generate_clip(c.spec, path, error)) return false;
+    if (!generate_clip(c.recipe, path, error)) return false;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (on_clip) on_clip(c, took.count(), fs::file_size(path, ec));
   }

@@ -114,7 +114,7 @@ class Encoder {
  public:
   ~Encoder() { close(); }
 
-  bool open(const ClipSpec& spec, const std::string& path, std::string* error);
+  bool open(const ClipSpec& recipe, const std::string& path, std::string* error);
   bool write(const QImage& image, std::string* error);
   bool finish(std::string* error);
 
@@ -139,9 +139,9 @@ bool fail(std::string* error, const std::string& text) {
   return false;
 }
 
-bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* error) {
-  spec_ = spec;
-  const FormatInfo& fi = info(spec.format);
+bool Encoder::open(const ClipSpec& recipe, const std::string& path, std::string* error) {
+  spec_ = recipe;
+  const FormatInfo& fi = info(recipe.format);
   int rc = avformat_alloc_output_context2(&oc_, nullptr, fi.muxer, path.c_str());
   if (rc < 0 || !oc_)
     return fail(error, std::string("no ") + fi.muxer + " muxer: " + av_error_text(rc));
@@ -155,13 +155,13 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
   pkt_ = av_packet_alloc();
   if (!st_ || !ctx_ || !frame_ || !pkt_) return fail(error, "out of memory");
 
-  const AVRational rate = frame_rate(spec.fps);
-  ctx_->width = spec.width;
-  ctx_->height = spec.height;
+  const AVRational rate = frame_rate(recipe.fps);
+  ctx_->width = recipe.width;
+  ctx_->height = recipe.height;
   ctx_->time_base = av_inv_q(rate);
   ctx_->framerate = rate;
   ctx_->sample_aspect_ratio = AVRational{1, 1};
-  ctx_->gop_size = effective_gop(spec);
+  ctx_->gop_size = effective_gop(recipe);
   ctx_->thread_count = 1;  // one thread: the same bytes every run
   ctx_->flags |= AV_CODEC_FLAG_BITEXACT;
   if (oc_->oformat->flags & AVFMT_GLOBALHEADER) ctx_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -170,7 +170,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
   bool& bt709 = bt709_;
   AVDictionary* codec_opts = nullptr;
   const std::string gop = std::to_string(ctx_->gop_size);
-  switch (spec.format) {
+  switch (recipe.format) {
     case Format::avi_mjpeg:
       ctx_->pix_fmt = AV_PIX_FMT_YUVJ420P;
       full_range = true;
@@ -191,7 +191,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
       break;
     case Format::mp4_h264:
     case Format::mp4_phone: {
-      const bool phone = spec.format == Format::mp4_phone;
+      const bool phone = recipe.format == Format::mp4_phone;
       ctx_->pix_fmt = AV_PIX_FMT_YUV420P;
       bt709 = phone;
       av_dict_set(&codec_opts, "preset", "veryfast", 0);
@@ -199,7 +199,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
       // noise is coded and decoding costs what it costs with real clips; small frames
       // get at least 2 Mbit/s so that small objects keep their shape.
       ctx_->bit_rate = std::max<int64_t>(
-          2000000, int64_t((phone ? 0.25 : 0.1) * spec.width * spec.height * spec.fps));
+          2000000, int64_t((phone ? 0.25 : 0.1) * recipe.width * recipe.height * recipe.fps));
       if (phone) {
         av_dict_set(&codec_opts, "profile", "high", 0);
         ctx_->max_b_frames = 2;
@@ -216,7 +216,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
       bt709 = true;
       av_dict_set(&codec_opts, "preset", "ultrafast", 0);
       ctx_->bit_rate =
-          std::max<int64_t>(1000000, int64_t(0.12 * spec.width * spec.height * spec.fps));
+          std::max<int64_t>(1000000, int64_t(0.12 * recipe.width * recipe.height * recipe.fps));
       av_dict_set(&codec_opts, "x265-params",
                   ("log-level=none:pools=none:frame-threads=1:lookahead-slices=0:scenecut=0:"
                    "open-gop=0:info=0:chromaloc=1:min-keyint=" +
@@ -225,7 +225,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
                   0);
       break;
   }
-  if (spec.format != Format::avi_raw) {
+  if (recipe.format != Format::avi_raw) {
     ctx_->color_range = full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     ctx_->colorspace = bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     ctx_->color_primaries = bt709 ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
@@ -248,19 +248,19 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
     if (!copy) return fail(error, "out of memory");
     std::memcpy(copy, sd.data, sd.size);
   }
-  if (spec.format == Format::mov_hevc) st_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
-  if (spec.format == Format::mp4_phone && spec.rotate != 0) {
+  if (recipe.format == Format::mov_hevc) st_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+  if (recipe.format == Format::mp4_phone && recipe.rotate != 0) {
     auto* matrix = reinterpret_cast<int32_t*>(
         av_stream_new_side_data(st_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
     if (!matrix) return fail(error, "out of memory");
     // Set as a clockwise turn; readers get it back anticlockwise (-90 for a phone
     // held upright), which is what players undo.
-    av_display_rotation_set(matrix, double(spec.rotate));
+    av_display_rotation_set(matrix, double(recipe.rotate));
   }
 
   frame_->format = ctx_->pix_fmt;
-  frame_->width = spec.width;
-  frame_->height = spec.height;
+  frame_->width = recipe.width;
+  frame_->height = recipe.height;
   frame_->color_range = ctx_->color_range;
   frame_->colorspace = ctx_->colorspace;
   frame_->color_primaries = ctx_->color_primaries;
@@ -272,7 +272,7 @@ bool Encoder::open(const ClipSpec& spec, const std::string& path, std::string* e
   if (rc < 0) return fail(error, "cannot create " + path + ": " + av_error_text(rc));
   AVDictionary* mux_opts = nullptr;
   // Uncompressed DIBs are stored bottom-up, as capture programs wrote them.
-  if (spec.format == Format::avi_raw) av_dict_set(&mux_opts, "flipped_raw_rgb", "1", 0);
+  if (recipe.format == Format::avi_raw) av_dict_set(&mux_opts, "flipped_raw_rgb", "1", 0);
   rc = avformat_write_header(oc_, &mux_opts);
   av_dict_free(&mux_opts);
   if (rc < 0) return fail(error, "cannot write the header of " + path + ": " + av_error_text(rc));
@@ -358,49 +358,49 @@ bool parse_format(const std::string& word, Format* format) {
   return false;
 }
 
-int effective_gop(const ClipSpec& spec) {
-  if (spec.format == Format::avi_mjpeg || spec.format == Format::avi_raw) return 1;
-  return spec.gop > 0 ? spec.gop : info(spec.format).default_gop;
+int effective_gop(const ClipSpec& recipe) {
+  if (recipe.format == Format::avi_mjpeg || recipe.format == Format::avi_raw) return 1;
+  return recipe.gop > 0 ? recipe.gop : info(recipe.format).default_gop;
 }
 
-std::string check_spec(const ClipSpec& spec) {
+std::string check_spec(const ClipSpec& recipe) {
   std::ostringstream why;
-  if (int(spec.scene) < 0 || int(spec.scene) >= int(std::size(kSceneNames)))
+  if (int(recipe.scene) < 0 || int(recipe.scene) >= int(std::size(kSceneNames)))
     why << "unknown scene";
-  else if (int(spec.format) < 0 || int(spec.format) >= int(std::size(kFormats)))
+  else if (int(recipe.format) < 0 || int(recipe.format) >= int(std::size(kFormats)))
     why << "unknown format";
-  else if (spec.width < 16 || spec.height < 16 || spec.width > 8192 || spec.height > 8192 ||
-           spec.width % 2 || spec.height % 2)
-    why << "frame size " << spec.width << "x" << spec.height
+  else if (recipe.width < 16 || recipe.height < 16 || recipe.width > 8192 || recipe.height > 8192 ||
+           recipe.width % 2 || recipe.height % 2)
+    why << "frame size " << recipe.width << "x" << recipe.height
         << " is not an even size from 16x16 to 8192x8192";
-  else if (spec.format == Format::avi_raw && spec.width % 4)
-    why << "avi_raw needs a width that is a multiple of 4 (DIB rows), not " << spec.width;
-  else if (!(spec.fps >= 1 && spec.fps <= 240))
-    why << "frame rate " << spec.fps << " is not from 1 to 240";
-  else if (spec.frames < 1 || spec.frames > 100000)
-    why << "frame count " << spec.frames << " is not from 1 to 100000";
-  else if (spec.gop < 0 || spec.gop > 10000)
-    why << "GOP length " << spec.gop << " is not from 0 (default) to 10000";
-  else if (spec.rotate != 0 && spec.rotate != 90 && spec.rotate != 180 && spec.rotate != 270)
-    why << "rotation " << spec.rotate << " is not 0, 90, 180 or 270";
-  else if (spec.rotate != 0 && spec.format != Format::mp4_phone)
+  else if (recipe.format == Format::avi_raw && recipe.width % 4)
+    why << "avi_raw needs a width that is a multiple of 4 (DIB rows), not " << recipe.width;
+  else if (!(recipe.fps >= 1 && recipe.fps <= 240))
+    why << "frame rate " << recipe.fps << " is not from 1 to 240";
+  else if (recipe.frames < 1 || recipe.frames > 100000)
+    why << "frame count " << recipe.frames << " is not from 1 to 100000";
+  else if (recipe.gop < 0 || recipe.gop > 10000)
+    why << "GOP length " << recipe.gop << " is not from 0 (default) to 10000";
+  else if (recipe.rotate != 0 && recipe.rotate != 90 && recipe.rotate != 180 && recipe.rotate != 270)
+    why << "rotation " << recipe.rotate << " is not 0, 90, 180 or 270";
+  else if (recipe.rotate != 0 && recipe.format != Format::mp4_phone)
     why << "only mp4_phone stores a rotation";
   return why.str();
 }
 
-bool write_ground_truth_csv(const ClipSpec& spec, const GroundTruth& g, const std::string& path,
+bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& g, const std::string& path,
                             std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail(error, "cannot create " + path);
   out << std::setprecision(10);
   out << "# zvk_gen ground truth, generator version " << kGeneratorVersion << "\n"
-      << "# scene=" << scene_name(spec.scene) << "\n"
-      << "# format=" << format_name(spec.format) << "\n"
+      << "# scene=" << scene_name(recipe.scene) << "\n"
+      << "# format=" << format_name(recipe.format) << "\n"
       << "# width=" << g.width << "\n"
       << "# height=" << g.height << "\n"
       << "# fps=" << g.fps << "\n"
       << "# frames=" << g.frames.size() << "\n"
-      << "# gop=" << effective_gop(spec) << "\n"
+      << "# gop=" << effective_gop(recipe) << "\n"
       << "# rotate=" << g.rotate << "\n"
       << "# px_per_m=" << g.px_per_m << "\n"
       << "# ruler_m=" << g.ruler_m << "\n"
@@ -427,18 +427,18 @@ bool write_ground_truth_csv(const ClipSpec& spec, const GroundTruth& g, const st
   return true;
 }
 
-bool generate_clip(const ClipSpec& spec, const std::string& path, std::string* error) {
-  const std::string bad = check_spec(spec);
+bool generate_clip(const ClipSpec& recipe, const std::string& path, std::string* error) {
+  const std::string bad = check_spec(recipe);
   if (!bad.empty()) return fail(error, path + ": " + bad);
-  const FrameRenderer renderer(spec);
+  const FrameRenderer renderer(recipe);
   bool ok;
   {
     Encoder enc;
-    ok = enc.open(spec, path, error);
-    for (int i = 0; ok && i < spec.frames; ++i) ok = enc.write(renderer.frame(i), error);
+    ok = enc.open(recipe, path, error);
+    for (int i = 0; ok && i < recipe.frames; ++i) ok = enc.write(renderer.frame(i), error);
     ok = ok && enc.finish(error);
   }
-  ok = ok && write_ground_truth_csv(spec, renderer.truth(), path + ".csv", error);
+  ok = ok && write_ground_truth_csv(recipe, renderer.truth(), path + ".csv", error);
   if (!ok) {
     std::error_code ec;
     std::filesystem::remove(path, ec);

@@ -67,7 +67,7 @@ struct ClipSpec {
   int rotate = 0;
 };
 
-// A spec in one line, fps 30: clip_spec(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
+// A recipe in one line, fps 30: clip_spec(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
 ClipSpec clip_spec(Scene scene, Format format, int width, int height, int frames, int gop = 0,
                    int rotate = 0);
 
@@ -121,40 +121,40 @@ const char* format_extension(Format format);  // without the dot, e.g. "avi"
 bool parse_scene(const std::string& word, Scene* scene);
 bool parse_format(const std::string& word, Format* format);
 
-// The keyframe interval a clip really gets (spec.gop or the format's default:
+// The keyframe interval a clip really gets (recipe.gop or the format's default:
 // 1 for the AVI formats, 15 mpg, 250 mp4_h264, 30 mp4_phone and mov_hevc).
-int effective_gop(const ClipSpec& spec);
+int effective_gop(const ClipSpec& recipe);
 
-// "" when the spec can be generated, else what is wrong with it.
-std::string check_spec(const ClipSpec& spec);
+// "" when the recipe can be generated, else what is wrong with it.
+std::string check_spec(const ClipSpec& recipe);
 
 // Object positions of every frame, the scale and the ruler, without rendering or
-// encoding. Only meaningful for a spec that check_spec() accepts.
-GroundTruth ground_truth(const ClipSpec& spec);
+// encoding. Only meaningful for a recipe that check_spec() accepts.
+GroundTruth ground_truth(const ClipSpec& recipe);
 
-// Writes the clip to `path` and its ground truth to `path` + ".csv". Same spec, same
+// Writes the clip to `path` and its ground truth to `path` + ".csv". Same recipe, same
 // frames (and, on one machine and library version, the same bytes). On failure returns
 // false with a message in *error (which may be null) and removes a partial clip.
 // libav's log level is left as the caller set it (libx264 reports its options at the
 // info level).
-bool generate_clip(const ClipSpec& spec, const std::string& path, std::string* error);
+bool generate_clip(const ClipSpec& recipe, const std::string& path, std::string* error);
 
 // The ground-truth CSV: comment lines "# key=value" (scene, format, width, height, fps,
 // frames, gop, rotate, px_per_m, ruler_m, ruler_x1, ruler_y1, ruler_x2, ruler_y2,
 // radius_px, mass1_kg, mass2_kg), then the header line
 // "frame,time_s,x1_px,y1_px,x2_px,y2_px" and one row per frame; an absent object has
 // -1 in both its columns.
-bool write_ground_truth_csv(const ClipSpec& spec, const GroundTruth& truth, const std::string& path,
+bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& truth, const std::string& path,
                             std::string* error);
 
 // "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>].<ext>", e.g.
-// "carts_mp4_h264_640x480_gop50.mp4"; _gop only when spec.gop is set, _rot only when
+// "carts_mp4_h264_640x480_gop50.mp4"; _gop only when recipe.gop is set, _rot only when
 // rotate is not 0. The frame count and rate are not in the name.
-std::string clip_file_name(const ClipSpec& spec);
+std::string clip_file_name(const ClipSpec& recipe);
 
 struct NamedClip {
-  std::string file_name;  // clip_file_name(spec), or a fixed name
-  ClipSpec spec;
+  std::string file_name;  // clip_file_name(recipe), or a fixed name
+  ClipSpec recipe;
 };
 
 // The clips of the test set (30 fps), in this order:

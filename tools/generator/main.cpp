@@ -74,7 +74,7 @@ int run_set(const char* what, const std::vector<NamedClip>& clips, const std::st
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // one line per clip as it is written
-  ClipSpec spec;
+  ClipSpec recipe;
   std::string out, scene_word, format_word;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       // The sample opens ready to mark: its frame range, rate and the scale of the
       // scene (the whole frame spans the 400-unit-wide video window) travel inside it.
       const NamedClip sample = sample_clip();
-      const GroundTruth truth = ground_truth(sample.spec);
+      const GroundTruth truth = ground_truth(sample.recipe);
       zvk::AviParameters p;
       p.max_frame = static_cast<std::int32_t>(truth.frames.size()) - 1;
       p.fps = static_cast<float>(truth.fps);
@@ -112,24 +112,24 @@ int main(int argc, char** argv) {
       return run_set("bench set", bench_set(), value, ".zvk_benchset");
     } else if (arg == "--scene") {
       scene_word = value;
-      ok = parse_scene(value, &spec.scene);
+      ok = parse_scene(value, &recipe.scene);
     } else if (arg == "--format") {
       format_word = value;
-      ok = parse_format(value, &spec.format);
+      ok = parse_format(value, &recipe.format);
     } else if (arg == "--out") {
       out = value;
     } else if (arg == "--width") {
-      ok = parse_int(value, &spec.width);
+      ok = parse_int(value, &recipe.width);
     } else if (arg == "--height") {
-      ok = parse_int(value, &spec.height);
+      ok = parse_int(value, &recipe.height);
     } else if (arg == "--fps") {
-      ok = parse_double(value, &spec.fps);
+      ok = parse_double(value, &recipe.fps);
     } else if (arg == "--frames") {
-      ok = parse_int(value, &spec.frames);
+      ok = parse_int(value, &recipe.frames);
     } else if (arg == "--gop") {
-      ok = parse_int(value, &spec.gop);
+      ok = parse_int(value, &recipe.gop);
     } else if (arg == "--rotate") {
-      ok = parse_int(value, &spec.rotate);
+      ok = parse_int(value, &recipe.rotate);
     } else {
       std::fprintf(stderr, "zvk_gen: unknown option %s\n", arg.c_str());
       usage();
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!generate_clip(spec, out, &error)) {
+  if (!generate_clip(recipe, out, &error)) {
     std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
     return 1;
   }

@@ -22,7 +22,7 @@ struct SceneLayout {
 
 class FrameRenderer {
  public:
-  explicit FrameRenderer(const ClipSpec& spec);
+  explicit FrameRenderer(const ClipSpec& recipe);
 
   const GroundTruth& truth() const { return truth_; }
 

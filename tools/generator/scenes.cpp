@@ -106,11 +106,11 @@ PointPx display_to_stored(const ClipSpec& s, PointPx d) {
 }
 
 // Lays out the scene and computes every frame's positions in display pixels.
-void compute_scene(const ClipSpec& spec, SceneLayout* out, std::vector<FrameTruth>* frames,
+void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTruth>* frames,
                    double mass[2]) {
   SceneLayout L;
-  L.width = display_width(spec);
-  L.height = display_height(spec);
+  L.width = display_width(recipe);
+  L.height = display_height(recipe);
   L.left = 0.05 * L.width;
   L.right = 0.95 * L.width;
   L.top = 0.05 * L.height;
@@ -118,11 +118,11 @@ void compute_scene(const ClipSpec& spec, SceneLayout* out, std::vector<FrameTrut
   L.radius = std::max(7.0, std::round(0.03 * std::min(L.width, L.height)));
   const double r = L.radius;
   const double aw = L.right - L.left, ah = L.bottom - L.top;
-  const double duration = (spec.frames - 1) / spec.fps;
+  const double duration = (recipe.frames - 1) / recipe.fps;
   mass[0] = mass[1] = 0;
 
   std::vector<double> stick;
-  switch (spec.scene) {
+  switch (recipe.scene) {
     case Scene::falling_ball: {
       const double usable = ah - 2 * r;
       const double drop = 0.5 * kG * duration * duration;
@@ -155,7 +155,7 @@ void compute_scene(const ClipSpec& spec, SceneLayout* out, std::vector<FrameTrut
       L.anchor_y = L.top + r;
       const double len = std::min(ah - 2 * r, (aw / 2 - r) / std::sin(kStickTheta0));
       L.px_per_m = len / kStickM;
-      stick = stick_angles(spec.frames, spec.fps);
+      stick = stick_angles(recipe.frames, recipe.fps);
       break;
     }
     case Scene::spring_h:
@@ -194,15 +194,15 @@ void compute_scene(const ClipSpec& spec, SceneLayout* out, std::vector<FrameTrut
 
   const double omega_spring = std::sqrt(kSpringK / kSpringMass);
   frames->clear();
-  for (int i = 0; i < spec.frames; ++i) {
-    const double t = i / spec.fps;
+  for (int i = 0; i < recipe.frames; ++i) {
+    const double t = i / recipe.fps;
     FrameTruth f;
     f.frame = i;
     f.time_s = t;
     f.present = {true, false};
     PointPx& a = f.object[0];
     PointPx& b = f.object[1];
-    switch (spec.scene) {
+    switch (recipe.scene) {
       case Scene::falling_ball: {
         const double h = (L.bottom - L.top - 2 * r) / ppm;
         const double s = time_from_top(t, std::sqrt(2 * h / kG));
@@ -273,24 +273,24 @@ void compute_scene(const ClipSpec& spec, SceneLayout* out, std::vector<FrameTrut
   *out = L;
 }
 
-GroundTruth to_stored_truth(const ClipSpec& spec, const SceneLayout& L,
+GroundTruth to_stored_truth(const ClipSpec& recipe, const SceneLayout& L,
                             const std::vector<FrameTruth>& display, const double mass[2]) {
   GroundTruth g;
-  g.width = spec.width;
-  g.height = spec.height;
-  g.fps = spec.fps;
-  g.rotate = spec.rotate;
+  g.width = recipe.width;
+  g.height = recipe.height;
+  g.fps = recipe.fps;
+  g.rotate = recipe.rotate;
   g.px_per_m = L.px_per_m;
   g.ruler_m = L.ruler_m;
-  g.ruler_ends[0] = display_to_stored(spec, L.ruler[0]);
-  g.ruler_ends[1] = display_to_stored(spec, L.ruler[1]);
+  g.ruler_ends[0] = display_to_stored(recipe, L.ruler[0]);
+  g.ruler_ends[1] = display_to_stored(recipe, L.ruler[1]);
   g.radius_px = L.radius;
   g.mass_kg[0] = mass[0];
   g.mass_kg[1] = mass[1];
   g.frames = display;
   for (FrameTruth& f : g.frames)
     for (int k = 0; k < 2; ++k)
-      if (f.present[size_t(k)]) f.object[size_t(k)] = display_to_stored(spec, f.object[size_t(k)]);
+      if (f.present[size_t(k)]) f.object[size_t(k)] = display_to_stored(recipe, f.object[size_t(k)]);
   return g;
 }
 
@@ -328,7 +328,7 @@ void draw_spring(QPainter& p, QPointF from, QPointF to, int coils, double half_w
 
 // Tiles of muted greys and tints under a soft gradient, a few faint stripes, the
 // scene's still parts and the ruler.
-QImage make_background(const ClipSpec& spec, const SceneLayout& L) {
+QImage make_background(const ClipSpec& recipe, const SceneLayout& L) {
   const int w = int(L.width), h = int(L.height);
   QImage img(w, h, QImage::Format_RGB32);
   QPainter p(&img);
@@ -355,7 +355,7 @@ QImage make_background(const ClipSpec& spec, const SceneLayout& L) {
 
   const double r = L.radius;
   const double line = std::max(2.0, r / 3);
-  switch (spec.scene) {
+  switch (recipe.scene) {
     case Scene::falling_ball:
     case Scene::projectile:
       p.fillRect(QRectF(0, L.anchor_y, w, line), kDark);  // floor
@@ -425,19 +425,19 @@ PointPx to_display(const GroundTruth& truth, PointPx p) {
   }
 }
 
-GroundTruth ground_truth(const ClipSpec& spec) {
+GroundTruth ground_truth(const ClipSpec& recipe) {
   SceneLayout layout;
   std::vector<FrameTruth> frames;
   double mass[2];
-  compute_scene(spec, &layout, &frames, mass);
-  return to_stored_truth(spec, layout, frames, mass);
+  compute_scene(recipe, &layout, &frames, mass);
+  return to_stored_truth(recipe, layout, frames, mass);
 }
 
-FrameRenderer::FrameRenderer(const ClipSpec& spec) : spec_(spec) {
+FrameRenderer::FrameRenderer(const ClipSpec& recipe) : spec_(recipe) {
   double mass[2];
-  compute_scene(spec, &layout_, &display_frames_, mass);
-  truth_ = to_stored_truth(spec, layout_, display_frames_, mass);
-  background_ = make_background(spec, layout_);
+  compute_scene(recipe, &layout_, &display_frames_, mass);
+  truth_ = to_stored_truth(recipe, layout_, display_frames_, mass);
+  background_ = make_background(recipe, layout_);
 }
 
 void FrameRenderer::draw_moving_parts(QImage* image, int index) const {
