@@ -31,12 +31,6 @@ namespace {
 // Index of the first character of the file name in a normalised path.
 qsizetype name_start(const QString& path) { return path.lastIndexOf(QLatin1Char('/')) + 1; }
 
-void busy(bool on) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
-}
-
 std::filesystem::path fs_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
 // Whether two names lead to one file: the same inode (links, hard links, another
@@ -133,7 +127,7 @@ bool copy_to_temp_file() {
   target = normalize_path(target);
   const QString source = state.video_file;
   if (same_file(source, target)) return false;
-  busy(true);
+  set_busy_pointer(true);
   const CopyStep step = copy_one(source, target);
   if (step == CopyStep::Copied) {
     // The older parameter file goes with it; a video without one is no error.
@@ -147,7 +141,7 @@ bool copy_to_temp_file() {
     }
     state.video_file = target;
   }
-  busy(false);
+  set_busy_pointer(false);
   return step == CopyStep::Copied;
 }
 

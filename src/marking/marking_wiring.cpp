@@ -1,5 +1,7 @@
 #include "marking/marking_wiring.h"
 
+#include "platform/controls.h"
+
 #include "marking/marking.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay.h"
@@ -90,13 +92,7 @@ void install_marking() {
   h.step_back = [] { step_back(); };
   h.seek_to_min_frame = [] { seek_to_min_frame(); };
   h.apply_video_geometry = [] { apply_video_geometry(); };
-  h.busy_pointer = [](bool on) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    if (on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  };
+  h.busy_pointer = set_busy_pointer;
   h.recompute_analysis = [] {
     if (graphs_recompute_hook()) graphs_recompute_hook()();
   };

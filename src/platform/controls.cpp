@@ -3,6 +3,7 @@
 #include "platform/twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,6 +70,12 @@ void move_control_left(const QString& window, const QString& control, double lef
 double control_left(const QString& window, const QString& control) {
   QWidget* c = find_control(window, control);
   return c ? px_to_twips(c->x()) : -1;
+}
+
+void set_busy_pointer(bool on) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
 }
 
 }  // namespace zvk

@@ -30,4 +30,7 @@ void move_control_left(const QString& window, const QString& control, double lef
 // Left edge in twips, or -1 when absent.
 double control_left(const QString& window, const QString& control);
 
+// The hourglass pointer while `on`; calls nest. Nothing without a QApplication.
+void set_busy_pointer(bool on);
+
 }  // namespace zvk

@@ -43,12 +43,6 @@ QGroupBox* frame(QWidget* parent, const char* name, const char* caption, double 
   return f;
 }
 
-void busy(bool on) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
-}
-
 void connect_button(QPushButton* b, void (*handler)()) {
   QObject::connect(b, &QPushButton::clicked, b, [b, handler] {
     if (panel_button_help(b)) return;
@@ -226,24 +220,24 @@ void play_button() {
 
 void basic_step_forward_button() {
   clear_persistent_image();
-  busy(true);
+  set_busy_pointer(true);
   set_control_enabled(VCR, QStringLiteral("back"), true);
   step_forward();
   update_readouts();
   if (state.current_frame + state.frame_step > state.max_frame) set_control_enabled(VCR, QStringLiteral("step"), false);
   redraw_overlay();
-  busy(false);
+  set_busy_pointer(false);
 }
 
 void basic_step_back_button() {
   clear_persistent_image();
-  busy(true);
+  set_busy_pointer(true);
   set_control_enabled(VCR, QStringLiteral("step"), true);
   step_back();
   update_readouts();
   if (state.current_frame - state.frame_step < state.min_frame) set_control_enabled(VCR, QStringLiteral("back"), false);
   redraw_overlay();
-  busy(false);
+  set_busy_pointer(false);
 }
 
 static void advanced_play(const QString& direction) {
@@ -273,20 +267,20 @@ void pause_button() {
 
 void advanced_step_forward_button() {
   clear_persistent_image();
-  busy(true);
+  set_busy_pointer(true);
   step_forward_one();
   update_readouts();
-  busy(false);
+  set_busy_pointer(false);
   set_control_enabled(VCR, QStringLiteral("Command3"), true);
   set_control_enabled(VCR, QStringLiteral("Command23"), true);
 }
 
 void advanced_step_back_button() {
   clear_persistent_image();
-  busy(true);
+  set_busy_pointer(true);
   step_back_one();
   update_readouts();
-  busy(false);
+  set_busy_pointer(false);
   set_control_enabled(VCR, QStringLiteral("Command2"), true);
   set_control_enabled(VCR, QStringLiteral("Command24"), true);
 }

@@ -19,11 +19,6 @@ namespace zvk {
 namespace {
 bool g_persistent = false;
 
-void busy_pointer(bool busy) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
-}
 }  // namespace
 
 QString number_text(double v) {
@@ -56,7 +51,7 @@ static QString open_command(const QString& type) {
 
 void open_video() {
   clear_persistent_image();
-  busy_pointer(true);
+  set_busy_pointer(true);
   if (!state.video_open) {
     state.video_open = true;
     state.measure_video_size = true;
@@ -69,9 +64,9 @@ void open_video() {
       send_video_command(open_command(QStringLiteral("MpegVideo")));
       if (leading_number(state.mci_return) == 0) {
         close_video();
-        busy_pointer(false);
+        set_busy_pointer(false);
         message_box(could_not_open_video_message());
-        busy_pointer(true);
+        set_busy_pointer(true);
       }
     }
     send_video_command(QStringLiteral("window physicsvideo handle ") + number_text(handle_for(video_window())));
@@ -82,7 +77,7 @@ void open_video() {
     update_readouts();
     if (state.video_problems) refresh_video();
   }
-  busy_pointer(false);
+  set_busy_pointer(false);
 }
 
 void close_video() {
@@ -109,12 +104,12 @@ void read_position() {
 
 void seek_to_min_frame() {
   if (!state.video_open) return;
-  busy_pointer(true);
+  set_busy_pointer(true);
   state.play_from = state.play_to = state.min_frame;
   send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
                      QStringLiteral(" to ") + number_text(state.play_to));
   set_readout_frame(state.min_frame);
-  busy_pointer(false);
+  set_busy_pointer(false);
   set_control_enabled(QStringLiteral("VCR"), QStringLiteral("back"), false);
   set_control_enabled(QStringLiteral("VCR"), QStringLiteral("step"), true);
 }
