@@ -697,33 +697,6 @@ struct FfmpegDecoder::Impl {
     return nullptr;
   }
 
-  // Frame 0 by itself, for the open. A stream that reorders frames holds its first
-  // picture back until the next few are decoded, which for 1080p video is most of the
-  // time an open takes; sending only the first packet and draining the decoder gives
-  // it at once. The first move decodes that packet again. Null where frame 0 is not the
-  // first packet or does not decode that way.
-  FramePtr first_frame_alone() {
-    if (decode_of[0] != 0 || !packets[0].key || !position_at(0)) return nullptr;
-    pkt->pts = 0;
-    pkt->dts = AV_NOPTS_VALUE;
-    const int sent = avcodec_send_packet(dec, pkt);
-    av_packet_unref(pkt);
-    pending = false;
-    FramePtr result;
-    if (sent >= 0 && avcodec_send_packet(dec, nullptr) >= 0 && avcodec_receive_frame(dec, frm) >= 0) {
-      ++counters.frames_decoded;
-      if (frm->pts == 0) {
-        typical_frame_bytes = frame_bytes(frm);
-        cache_put(0, frm);
-        result = clone_frame(frm);
-      }
-      av_frame_unref(frm);
-    }
-    avcodec_flush_buffers(dec);
-    live = false;
-    return result;
-  }
-
   void make_current(int frame) {
     const bool stepping_back = frame < current_index && current_index - frame <= back_lead();
     FramePtr f = fetch(frame, stepping_back ? back_lead() : 0);
@@ -766,10 +739,6 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Cont
   const int tries = std::min(d.count(), 64);
   int first = -1;
   FramePtr f;
-  if (d.dec->has_b_frames > 0 || st->codecpar->video_delay > 0) {
-    f = d.first_frame_alone();
-    if (f) first = 0;
-  }
   for (int i = 0; i < tries && !f; ++i) {
     f = d.fetch(i);
     if (f) first = i;
