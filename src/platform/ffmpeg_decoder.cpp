@@ -583,8 +583,17 @@ struct FfmpegDecoder::Impl {
     evict();
   }
 
+  // Every frame of an intra-only clip decodes on its own, so a few frames are cache
+  // enough there; a bigger cache would only hold decoder buffers that could be reused.
+  bool intra_only() const { return !keys.empty() && keys.size() == decode_of.size(); }
+  std::size_t cache_limit() const {
+    if (intra_only() && typical_frame_bytes > 0) return std::min(budget, 4 * typical_frame_bytes);
+    return budget;
+  }
+
   void evict() {
-    while (cache_used > budget && !cache.empty()) {
+    const std::size_t limit = cache_limit();
+    while (cache_used > limit && !cache.empty()) {
       auto oldest = cache.begin();
       for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->second.used < oldest->second.used) oldest = it;
@@ -597,7 +606,7 @@ struct FfmpegDecoder::Impl {
   // How many frames fit in the cache.
   int cache_capacity() const {
     if (typical_frame_bytes == 0) return 1;
-    return std::max<int>(1, static_cast<int>(budget / typical_frame_bytes));
+    return std::max<int>(1, static_cast<int>(cache_limit() / typical_frame_bytes));
   }
 
   // Decodes on until `frame` comes out. Frames from `keep_from` on are cached.
