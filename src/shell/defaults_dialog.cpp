@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +190,11 @@ class DefaultsDialog : public ChildDialog {
     auto* label = place_control(new QLabel(caption, g), QString::fromLatin1(name) + QStringLiteral("_label"), 120, 60,
                                 width - 240, 300);
     label->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
+    // A long caption gets a smaller face rather than losing its end.
+    QFont font = label->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(caption) > label->width())
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
     on_press(label, [caption] {
       show_explanation(caption);
       return true;
