@@ -237,10 +237,10 @@ class DefaultsDialog : public ChildDialog {
                     double* staged) {
     QGroupBox* g = group(page, name, caption, left, top, col_w_, row_h_, true);
     const QString n = QString::fromLatin1(name);
-    auto* a = option(g, n + QStringLiteral("_") + preset_suffix(name, 0), first, 240, 420, 1900);
-    auto* b = option(g, n + QStringLiteral("_") + preset_suffix(name, 1), second, 240, 760, 1900);
-    auto* own = option(g, n + QStringLiteral("_own"), QStringLiteral("Choose your own."), 240, 1100, 1900);
-    auto* text = place_control(new QLineEdit(g), n + QStringLiteral("_text"), 2200, 1060, col_w_ - 2400, 330);
+    auto* a = option(g, n + QStringLiteral("_") + preset_suffix(name, 0), first, 240, 360, 1900);
+    auto* b = option(g, n + QStringLiteral("_") + preset_suffix(name, 1), second, 240, 640, 1900);
+    auto* own = option(g, n + QStringLiteral("_own"), QStringLiteral("Choose your own."), 240, 920, 1900);
+    auto* text = place_control(new QLineEdit(g), n + QStringLiteral("_text"), 2200, 890, col_w_ - 2400, 300);
     text->setEnabled(false);
     connect(text, &QLineEdit::textChanged, this, [staged](const QString& t) { *staged = leading_number(t); });
     auto preset = [text](double v) {
@@ -305,12 +305,12 @@ class DefaultsDialog : public ChildDialog {
 
     QGroupBox* copy = group(page2_, "copy_temp", QStringLiteral("Copy File to Temporary Directory?"), l, top(0), col_w_,
                             row_h_, true);
-    auto* yes = option(copy, QStringLiteral("copy_temp_yes"), QStringLiteral("Yes"), 240, 420, 900);
-    auto* no = option(copy, QStringLiteral("copy_temp_no"), QStringLiteral("No"), 1200, 420, 900);
-    auto* automatic = option(copy, QStringLiteral("copy_temp_automatic"), QStringLiteral("Automatic"), 2160, 420);
-    place_control(new QLabel(QStringLiteral("Default File Name"), copy), QStringLiteral("temp_file_label"), 240, 780,
+    auto* yes = option(copy, QStringLiteral("copy_temp_yes"), QStringLiteral("Yes"), 240, 360, 900);
+    auto* no = option(copy, QStringLiteral("copy_temp_no"), QStringLiteral("No"), 1200, 360, 900);
+    auto* automatic = option(copy, QStringLiteral("copy_temp_automatic"), QStringLiteral("Automatic"), 2160, 360);
+    place_control(new QLabel(QStringLiteral("Default File Name"), copy), QStringLiteral("temp_file_label"), 240, 640,
                   col_w_ - 480, 270);
-    auto* temp_text = place_control(new QLineEdit(copy), QStringLiteral("temp_file_text"), 240, 1060, col_w_ - 480, 330);
+    auto* temp_text = place_control(new QLineEdit(copy), QStringLiteral("temp_file_text"), 240, 890, col_w_ - 480, 300);
     connect(temp_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.temp_file_name = t; });
     auto copy_choice = [this](bool copy_on, bool automatic_on) {
       if (loading_) return;
@@ -329,12 +329,12 @@ class DefaultsDialog : public ChildDialog {
 
     QGroupBox* capture = group(page2_, "capture_save", QStringLiteral("Allow the captured file to be saved?"), l, top(1),
                                col_w_, row_h_, true);
-    auto* cyes = option(capture, QStringLiteral("capture_save_yes"), QStringLiteral("Yes"), 240, 420, 900);
-    auto* cno = option(capture, QStringLiteral("capture_save_no"), QStringLiteral("No"), 1200, 420, 900);
-    place_control(new QLabel(QStringLiteral("Default File Name"), capture), QStringLiteral("capture_file_label"), 240, 780,
+    auto* cyes = option(capture, QStringLiteral("capture_save_yes"), QStringLiteral("Yes"), 240, 360, 900);
+    auto* cno = option(capture, QStringLiteral("capture_save_no"), QStringLiteral("No"), 1200, 360, 900);
+    place_control(new QLabel(QStringLiteral("Default File Name"), capture), QStringLiteral("capture_file_label"), 240, 640,
                   col_w_ - 480, 270);
     auto* capture_text =
-        place_control(new QLineEdit(capture), QStringLiteral("capture_file_text"), 240, 1060, col_w_ - 480, 330);
+        place_control(new QLineEdit(capture), QStringLiteral("capture_file_text"), 240, 890, col_w_ - 480, 300);
     connect(capture_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.capture_file_name = t; });
     connect(cyes, &QRadioButton::toggled, this, [this](bool on) {
       if (on && !loading_) state.allow_capture_save = true;
@@ -351,8 +351,8 @@ class DefaultsDialog : public ChildDialog {
                  QStringLiteral("Pentium"), 5000, &staged_.speed);
 
     QGroupBox* lock = group(page2_, "lock", QStringLiteral("Lock Defaults?"), r, top(2), col_w_, row_h_, true);
-    auto* lyes = option(lock, QStringLiteral("lock_yes"), QStringLiteral("Yes"), 240, 420, 900);
-    auto* lno = option(lock, QStringLiteral("lock_no"), QStringLiteral("No"), 1200, 420, 900);
+    auto* lyes = option(lock, QStringLiteral("lock_yes"), QStringLiteral("Yes"), 240, 360, 900);
+    auto* lno = option(lock, QStringLiteral("lock_no"), QStringLiteral("No"), 1200, 360, 900);
     connect(lyes, &QRadioButton::toggled, this, [this](bool on) {
       if (!on || loading_) return;
       state.defaults_locked = true;
