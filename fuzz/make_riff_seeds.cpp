@@ -2,6 +2,7 @@
 // files with and without our chunk, a foreign "LIST" chunk, an odd-sized chunk and a
 // non-RIFF file.
 #include "files/avi_chunk.h"
+#include "files/riff_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,25 +10,8 @@
 
 using namespace zvk;
 
-namespace {
-
-QByteArray le32(std::uint32_t v) {
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  return b;
-}
-
-QByteArray chunk(const char* id, const QByteArray& data) {
-  QByteArray c = QByteArray(id, 4) + le32(static_cast<std::uint32_t>(data.size())) + data;
-  if (data.size() % 2) c += '\0';
-  return c;
-}
-
-QByteArray riff(const QByteArray& body) {
-  return QByteArray("RIFF") + le32(static_cast<std::uint32_t>(body.size() + 4)) + "AVI " + body;
-}
-
-}  // namespace
+using test::chunk;
+using test::riff_avi;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -40,7 +24,7 @@ int main(int argc, char** argv) {
   p.frame_step = 2;
   p.max_frame = 40;
   const QByteArray ours = chunk("LIST", QByteArray("JUNK") + encode_avi_record(make_avi_record(p)).left(80));
-  const QByteArray video = riff(chunk("LIST", QByteArray("hdrl") + chunk("avih", QByteArray(56, 'h'))) +
+  const QByteArray video = riff_avi(chunk("LIST", QByteArray("hdrl") + chunk("avih", QByteArray(56, 'h'))) +
                                 chunk("LIST", QByteArray("movi") + chunk("00dc", QByteArray(64, 'f'))));
   const std::pair<const char*, QByteArray> seeds[] = {
       {"plain.avi", video},
@@ -50,7 +34,7 @@ int main(int argc, char** argv) {
       {"buried.avi", video + ours + chunk("JUNK", QByteArray(100, 'z'))},
       {"cut_record.avi", video + ours.left(40)},
       {"mp4_with_chunk.mp4", QByteArray("\0\0\0\x18" "ftypisom", 12) + QByteArray(64, 'm') + ours},
-      {"minimal.avi", riff(QByteArray())},
+      {"minimal.avi", riff_avi(QByteArray())},
   };
   for (const auto& [name, bytes] : seeds) {
     QFile f(dir.filePath(QString::fromLatin1(name)));

@@ -2,6 +2,7 @@
 // rewrite, foreign chunks, the clamps on reading, short and non-RIFF files.
 #include "files/avi_chunk.h"
 
+#include "files/riff_bytes.h"
 #include "files/scratch_files.h"
 #include "files/write_limit.h"
 #include "platform/prompt.h"
@@ -18,24 +19,14 @@
 namespace zvk {
 namespace {
 
-QByteArray le32(std::uint32_t v) {
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  return b;
-}
-
-QByteArray chunk(const char* id, const QByteArray& data) {
-  QByteArray c = QByteArray(id, 4) + le32(static_cast<std::uint32_t>(data.size())) + data;
-  if (data.size() % 2) c += '\0';
-  return c;
-}
+using test::chunk;
+using test::le32;
 
 // A small RIFF file shaped like an AVI: header list, an odd-sized chunk, frame data.
 QByteArray fake_avi() {
-  QByteArray body = QByteArray("AVI ") + chunk("LIST", QByteArray("hdrl") + chunk("avih", QByteArray(56, 'h'))) +
-                    chunk("JUNK", QByteArray(7, 'j')) +
-                    chunk("LIST", QByteArray("movi") + chunk("00dc", QByteArray(300, '\x5a')));
-  return QByteArray("RIFF") + le32(static_cast<std::uint32_t>(body.size())) + body;
+  return test::riff_avi(chunk("LIST", QByteArray("hdrl") + chunk("avih", QByteArray(56, 'h'))) +
+                        chunk("JUNK", QByteArray(7, 'j')) +
+                        chunk("LIST", QByteArray("movi") + chunk("00dc", QByteArray(300, '\x5a'))));
 }
 
 AviParameters sample_parameters() {
