@@ -401,11 +401,6 @@ class OpeningTest : public QObject {
   void cleanupTestCase() { delete window_.data(); }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  OpeningTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(OpeningTest)
 
 #include "test_opening_qtest.moc"

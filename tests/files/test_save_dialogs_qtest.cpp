@@ -334,11 +334,6 @@ class SaveDialogsTest : public QObject {
   void readout_button_click() { click(QStringLiteral("VCRB"), QStringLiteral("Command7")); }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SaveDialogsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(SaveDialogsTest)
 
 #include "test_save_dialogs_qtest.moc"

@@ -9,6 +9,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "video/panels.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -321,11 +322,6 @@ class DefaultsDialogTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  DefaultsDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(DefaultsDialogTest)
 
 #include "test_defaults_dialog_qtest.moc"

@@ -5,6 +5,7 @@
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
 #include "support/video_screen.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QMenu>
@@ -115,11 +116,6 @@ QString MenusTest::control_text_of_mass(int object) {
   return control_text(QStringLiteral("VCRB"), object == 1 ? QStringLiteral("Label13") : QStringLiteral("Label14"));
 }
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  MenusTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(MenusTest)
 
 #include "test_menus_qtest.moc"

@@ -6,6 +6,7 @@
 #include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "video/video_commands.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -150,11 +151,6 @@ class StartupTest : public QObject {
   void cleanupTestCase() { delete window_.data(); }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  StartupTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(StartupTest)
 
 #include "test_startup_qtest.moc"

@@ -16,3 +16,13 @@ QString scratch_dir();
 void ensure_app();
 
 }  // namespace zvk::test
+
+// main() of a Qt Test program: the offscreen platform unless one is set, so a test
+// program also runs by hand on a machine without a display.
+#define ZVK_QTEST_MAIN(TestClass)                                                               \
+  int main(int argc, char** argv) {                                                             \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    QApplication app(argc, argv);                                                               \
+    TestClass test;                                                                             \
+    return QTest::qExec(&test, argc, argv);                                                     \
+  }

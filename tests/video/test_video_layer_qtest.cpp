@@ -347,11 +347,6 @@ class VideoLayerTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  VideoLayerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN(VideoLayerTest)
 
 #include "test_video_layer_qtest.moc"
