@@ -18,7 +18,7 @@ std::vector<std::vector<float>*> position_arrays() {
 }  // namespace
 
 void resize_data_arrays() {
-  const std::size_t n = static_cast<std::size_t>(std::max(state.max_points, 0)) + 4;
+  const std::size_t n = static_cast<std::size_t>(std::max(state.settings.max_points, 0)) + 4;
   for (auto* a : position_arrays()) a->resize(n, UNMARKED);
   state.t_values.resize(n, 0.0f);
   for (auto* a : state.extra_float_arrays) a->resize(n, 0.0f);
@@ -26,7 +26,7 @@ void resize_data_arrays() {
 }
 
 void clear_marks() {
-  const std::size_t last = std::min<std::size_t>(static_cast<std::size_t>(std::max(state.max_points, 0)) + 1,
+  const std::size_t last = std::min<std::size_t>(static_cast<std::size_t>(std::max(state.settings.max_points, 0)) + 1,
                                                  state.t_values.size());
   for (std::size_t i = 0; i < last; ++i) state.t_values[i] = 0;
   for (auto* a : position_arrays()) {
@@ -36,31 +36,31 @@ void clear_marks() {
 }
 
 void recount_points() {
-  const double step = state.frame_step > 0 ? state.frame_step : 1;
-  state.point_count = static_cast<int>(std::floor((state.max_frame - state.min_frame) / step));
+  const double step = state.params.frame_step > 0 ? state.params.frame_step : 1;
+  state.point_count = static_cast<int>(std::floor((state.params.max_frame - state.params.min_frame) / step));
 }
 
 void reset_experiment() {
   state.new_origin_pending = false;
-  state.x_origin = state.y_origin = 0;
-  state.inertia1 = state.inertia2 = 0;
+  state.params.x_origin = state.params.y_origin = 0;
+  state.params.inertia1 = state.params.inertia2 = 0;
   state.parameters_dialog_open = false;
   state.stop_requested = false;
   state.current_point_color = QColor(255, 0, 255);
-  state.max_frame = 0;
-  state.min_frame = 0;
+  state.params.max_frame = 0;
+  state.params.min_frame = 0;
   state.video_mode = 1;
   state.gravity = 9.8f;
-  state.fps = state.default_fps;
+  state.params.fps = state.settings.default_fps;
   state.new_scale_pending = false;
   state.graph_count = 0;
   state.print_copies = 1;
-  state.mass1 = 1;
-  state.mass2 = 0;
+  state.params.mass1 = 1;
+  state.params.mass2 = 0;
   state.video_open = false;
-  state.video_scale_x = state.video_scale_y = 400;
+  state.params.video_scale_x = state.params.video_scale_y = 400;
   state.circle_radius = 8;
-  state.frame_step = 1;
+  state.params.frame_step = 1;
   state.data_index = 0;
   state.active_data_set = 1;
   clear_marks();
