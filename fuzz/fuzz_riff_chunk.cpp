@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (bytes.size() < original.size() || bytes.size() > original.size() + avi_chunk_size) std::abort();
       if (original.size() > 99 && std::memcmp(bytes.constData(), original.constData(), size - 99) != 0) std::abort();
       break;
-    case AviWriteStatus::NotRiff:
+    case AviWriteStatus::UnknownContainer:
       if (bytes != original) std::abort();
       break;
     case AviWriteStatus::CannotOpen:

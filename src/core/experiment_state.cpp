@@ -35,6 +35,13 @@ void clear_marks() {
   }
 }
 
+int stored_points() {
+  const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
+                                       state.x2_values.size(), state.y2_values.size()});
+  if (state.point_count < 0) return 0;
+  return static_cast<int>(std::min(arrays, static_cast<std::size_t>(state.point_count) + 1));
+}
+
 void recount_points() {
   const double step = state.params.frame_step > 0 ? state.params.frame_step : 1;
   state.point_count = static_cast<int>(std::floor((state.params.max_frame - state.params.min_frame) / step));

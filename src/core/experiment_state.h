@@ -95,6 +95,16 @@ struct ExperimentState {
   std::int32_t play_from = 0;
   std::int32_t play_to = 0;
   bool stop_requested = false;
+  // Seconds of the current frame from min_frame; the Time readout shows it rounded.
+  double current_time = 0;
+
+  // What the control panel shows, kept here so no logic reads it back from a caption
+  // or a position: the advanced "Video" frame is in view; the play direction
+  // (`Command20` reads "Reverse" or "Forward"); the basic Play button reads "Pause"
+  // (a play runs, or the advanced frame is paused) rather than "Play >".
+  bool advanced_controls_showing = false;
+  bool play_reverse = false;
+  bool play_button_pause = false;
 
   // The experiment's parameters, and what the rate and scale were before their last
   // change (for rescaling the stored times and positions).
@@ -160,6 +170,11 @@ void reset_experiment();
 // t_values = 0 and the four position arrays = UNMARKED for 0..max_points (clipped to
 // the arrays' size).
 void clear_marks();
+
+// How many of the data points 0..point_count lie inside every per-point array (the
+// times and the four positions): point_count + 1 clipped to the arrays, 0 when
+// point_count is negative. Loops over the marks run 0..stored_points() - 1.
+int stored_points();
 
 // point_count = floor((max_frame - min_frame) / frame_step).
 void recount_points();

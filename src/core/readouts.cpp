@@ -19,6 +19,10 @@ void ui_reset_panels() {
   move_control_left(vcr, QStringLiteral("Object"), 340);
   move_control_left(vcr, QStringLiteral("Setupbutton"), 340);
   set_control_text(vcr, QStringLiteral("play"), QStringLiteral("Play >"));
+  set_control_text(vcr, QStringLiteral("Command20"), QStringLiteral("Forward"));
+  state.play_button_pause = false;
+  state.advanced_controls_showing = false;
+  state.play_reverse = false;
   set_control_text(vcr, QStringLiteral("Command21"), QStringLiteral("Lab Document"));
   set_control_text(vcr, QStringLiteral("Object"), QStringLiteral("Data Set 1"));
   for (const char* l : {"Label2", "frame", "Label1", "Label8", "Label9", "Label10", "Label14"})

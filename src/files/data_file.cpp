@@ -350,9 +350,7 @@ DataFileRecord data_record_from_state(const QString& path) {
   QWidget* main = main_window();
   r.caption = main ? main->windowTitle() : QStringLiteral("Zelvan-Kinetics-") + state.video_name;
   r.params = state.params;
-  const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
-                                       state.x2_values.size(), state.y2_values.size()});
-  const std::size_t count = state.point_count < 0 ? 0 : std::min(static_cast<std::size_t>(state.point_count) + 1, arrays);
+  const std::size_t count = static_cast<std::size_t>(stored_points());
   for (std::size_t i = 0; i < count; ++i) {
     r.points.push_back({state.t_values[i], state.x1_values[i], state.y1_values[i], state.x2_values[i],
                         state.y2_values[i]});

@@ -202,7 +202,7 @@ void apply_default_parameters() {
   state.help_topic = 10;
   arrange_readouts();
   const QString vcr = QStringLiteral("VCR");
-  set_control_text(vcr, QStringLiteral("play"), QStringLiteral("Pause"));
+  set_play_caption(true);
   state.stop_requested = true;
   set_control_enabled(vcr, QStringLiteral("Command6"), false);
   show_advanced_controls();

@@ -480,15 +480,12 @@ QString clipboard_data_text(const QString& caption) {
   if (state.params.inertia2 != 0)
     t += QStringLiteral("Inertia 2") + tab + clip_number(state.params.inertia2) + tab + QStringLiteral("kgm^2") + end;
   t += end;
-  const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
-                                       state.x2_values.size(), state.y2_values.size()});
-  if (arrays == 0) return t;
+  const std::size_t count = static_cast<std::size_t>(stored_points());
+  if (count == 0) return t;
   const float unmarked = UNMARKED;
   const bool set1 = state.x1_values[0] != unmarked;
   const bool both = set1 && state.x2_values[0] != unmarked;
   if (!set1) return t;
-  const std::size_t count =
-      state.point_count < 0 ? 0 : std::min(static_cast<std::size_t>(state.point_count) + 1, arrays);
   t += QStringLiteral("t(s)") + tab + QStringLiteral("x1(m)") + tab + QStringLiteral("y1(m)");
   if (both) t += tab + QStringLiteral("x2(m)") + tab + QStringLiteral("y2(m)");
   t += end;

@@ -21,10 +21,7 @@ std::optional<QPointF> g_key_marker;
 int g_cursor_choice = 0;  // 0 until the Cursor menu is used: the saved default shows
 
 // No panel means no play can be running.
-bool play_button_idle() {
-  if (!find_control(VCR, QStringLiteral("play"))) return true;
-  return control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >");
-}
+bool play_button_idle() { return !state.play_button_pause; }
 
 bool index_in_arrays(int index) {
   const std::size_t n = std::min({state.x1_values.size(), state.y1_values.size(),

@@ -23,10 +23,7 @@ bool drawn_marked(const std::vector<float>& x, int k) {
 // The points a drawing pass visits: all 0..point_count, or data_index alone.
 std::vector<int> points_drawn(bool show_all) {
   std::vector<int> pts;
-  const int last = std::min({state.point_count, static_cast<int>(state.x1_values.size()) - 1,
-                             static_cast<int>(state.y1_values.size()) - 1,
-                             static_cast<int>(state.x2_values.size()) - 1,
-                             static_cast<int>(state.y2_values.size()) - 1});
+  const int last = stored_points() - 1;
   if (show_all) {
     for (int k = 0; k <= last; ++k) pts.push_back(k);
   } else if (state.data_index >= 0 && state.data_index <= last) {

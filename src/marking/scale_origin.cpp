@@ -26,12 +26,7 @@ void reset_scale_points() {
 }
 
 // Points 0..point_count that lie inside every position array.
-std::size_t point_limit() {
-  const std::size_t n = std::min({state.x1_values.size(), state.y1_values.size(),
-                                  state.x2_values.size(), state.y2_values.size()});
-  if (state.point_count < 0) return 0;
-  return std::min(n, static_cast<std::size_t>(state.point_count) + 1);
-}
+std::size_t point_limit() { return static_cast<std::size_t>(stored_points()); }
 
 bool marked(float v) { return v != static_cast<float>(UNMARKED); }
 

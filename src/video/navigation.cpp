@@ -46,10 +46,14 @@ std::optional<double> answer_number(const std::optional<QString>& answer) {
 
 void set_readout_frame(std::int32_t frame) { set_readout(QStringLiteral("Label1"), QString::number(frame)); }
 
+double frame_time(std::int32_t frame) {
+  return (static_cast<double>(frame) - state.params.min_frame) / state.params.fps;
+}
+
 void update_readouts() {
   read_position();
-  set_readout(QStringLiteral("Label8"),
-              format_number(static_cast<float>(state.current_frame - state.params.min_frame) / state.params.fps));
+  state.current_time = frame_time(state.current_frame);
+  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
   set_readout_frame(state.current_frame);
 }
 
@@ -60,15 +64,16 @@ void update_data_index() {
   // Rounds half to even, as the index rule says.
   const double index = std::nearbyint((state.current_frame - state.params.min_frame) / step);
   state.data_index = static_cast<int>(std::clamp(index, -2147483648.0, 2147483647.0));
-  const QString time = format_number(static_cast<float>(state.current_frame - state.params.min_frame) / state.params.fps);
-  set_readout(QStringLiteral("Label8"), time);
+  state.current_time = frame_time(state.current_frame);
+  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
   if (state.data_index < 0 || static_cast<std::size_t>(state.data_index) >= state.t_values.size()) {
     set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_frame) / state.params.fps));
     set_readout_frame(state.current_frame);
     message_box(QStringLiteral("Subscript out of range"));
     return;
   }
-  state.t_values[static_cast<std::size_t>(state.data_index)] = static_cast<float>(leading_number(time));
+  // The exact time, not the rounded readout: every velocity divides by differences of these.
+  state.t_values[static_cast<std::size_t>(state.data_index)] = static_cast<float>(state.current_time);
   set_readout_frame(state.current_frame);
 }
 
@@ -167,17 +172,14 @@ void request_stop_of_running_loops() {
   if (g_loop_depth > 0) g_abort_loops = true;
 }
 
-bool advanced_frame_showing() {
-  const double left = control_left(VCR, QStringLiteral("Frame3"));
-  return left >= 0 && left < 2520;
-}
+bool advanced_frame_showing() { return state.advanced_controls_showing; }
 
-QString play_direction() {
-  const QString d = control_text(VCR, QStringLiteral("Command20"));
-  return d.isEmpty() ? QStringLiteral("Forward") : d;
-}
+QString play_direction() { return state.play_reverse ? QStringLiteral("Reverse") : QStringLiteral("Forward"); }
 
-void set_play_direction(const QString& direction) { set_control_text(VCR, QStringLiteral("Command20"), direction); }
+void set_play_direction(const QString& direction) {
+  state.play_reverse = direction == QLatin1String("Reverse");
+  set_control_text(VCR, QStringLiteral("Command20"), play_direction());
+}
 
 void play_loop() {
   if (!state.video_open) return;
@@ -245,7 +247,7 @@ void play_loop() {
     }
     set_control_enabled(VCR, QStringLiteral("Command6"), false);
   } else {
-    set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Play >"));
+    set_play_caption(false);
     set_play_direction(QStringLiteral("Forward"));
     show_basic_controls();
     seek_to_min_frame();
@@ -364,10 +366,9 @@ void set_fps_graphs() {
 
 void rescale_times() {
   const float ratio = state.previous_fps / state.params.fps;
-  const int last = std::min<int>(state.point_count, static_cast<int>(state.t_values.size()) - 1);
-  for (int i = 0; i <= last; ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
-  const double shown = leading_number(readout(QStringLiteral("Label8")));
-  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(shown * ratio)));
+  for (int i = 0; i < stored_points(); ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
+  state.current_time *= ratio;
+  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
 }
 
 }  // namespace zvk

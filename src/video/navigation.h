@@ -10,11 +10,14 @@
 
 namespace zvk {
 
+// Seconds of `frame` from min_frame at the experiment's rate.
+double frame_time(std::int32_t frame);
+
 // Readouts: Time = format_number((current_frame - min_frame) / fps) after reading
 // the position; Frame = current_frame.
 void update_readouts();
-// update_readouts and also data_index and t_values[data_index] (the time as the
-// readout shows it). An index outside the arrays shows a message, stores nothing.
+// update_readouts and also data_index, current_time and t_values[data_index] (the
+// exact time of the frame; the readout shows it rounded). An index outside the arrays shows a message, stores nothing.
 void update_data_index();
 void set_readout_frame(std::int32_t frame);
 
@@ -35,7 +38,7 @@ void step_forward_one();
 void step_back_one();
 
 // Plays frame by frame until the end of the range or until stop_requested; the
-// direction is the caption of `Command20` ("Forward" / "Reverse").
+// direction is play_direction(), which may change between frames.
 void play_loop();
 void play_range_by_steps();
 // The pause between played frames; grows with video_speed_delay, 0 is none.
@@ -63,7 +66,7 @@ std::optional<double> answer_number(const std::optional<QString>& answer);
 
 // Whether the advanced "Video" frame of the control panel is showing.
 bool advanced_frame_showing();
-// The play direction held by the caption of `Command20`.
+// The play direction, "Forward" or "Reverse" (state.play_reverse, shown on `Command20`).
 QString play_direction();
 void set_play_direction(const QString& direction);
 

@@ -229,12 +229,19 @@ void arrange_readouts() {
   f->move(f->x(), twips_to_px(-130));
 }
 
+void set_play_caption(bool pause) {
+  state.play_button_pause = pause;
+  set_control_text(VCR, QStringLiteral("play"), pause ? QStringLiteral("Pause") : QStringLiteral("Play >"));
+}
+
 void show_basic_controls() {
+  state.advanced_controls_showing = false;
   move_control_left(VCR, QStringLiteral("Frame1"), 250);
   move_control_left(VCR, QStringLiteral("Frame3"), 2520);
 }
 
 void show_advanced_controls() {
+  state.advanced_controls_showing = true;
   move_control_left(VCR, QStringLiteral("Frame1"), 2520);
   move_control_left(VCR, QStringLiteral("Frame3"), 250);
 }
@@ -242,8 +249,8 @@ void show_advanced_controls() {
 void play_button() {
   clear_persistent_image();
   if (!state.video_open) return;
-  if (control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >")) {
-    if (state.settings.advanced_interface) set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Pause"));
+  if (!state.play_button_pause) {
+    if (state.settings.advanced_interface) set_play_caption(true);
     state.stop_requested = false;
     if (!state.settings.advanced_interface) set_control_enabled(VCR, QStringLiteral("play"), false);
     set_control_enabled(VCR, QStringLiteral("step"), false);
@@ -339,7 +346,7 @@ void stop_button() {
   state.help_topic = 10;
   state.stop_requested = true;
   show_basic_controls();
-  set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Play >"));
+  set_play_caption(false);
   set_play_direction(QStringLiteral("Forward"));
   state.active_data_set = 1;
   set_control_text(VCR, QStringLiteral("Object"), QStringLiteral("Data Set 1"));

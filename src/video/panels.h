@@ -17,6 +17,8 @@ void load_control_panels();
 void place_basic_video_frame();
 void arrange_readouts();
 void show_basic_controls();
+// The basic Play button's caption: "Pause" or "Play >" (state.play_button_pause).
+void set_play_caption(bool pause);
 void show_advanced_controls();
 
 // The button handlers, callable directly (tests click the buttons by name too).

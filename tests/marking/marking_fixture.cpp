@@ -2,6 +2,7 @@
 
 #include "core/app_hooks.h"
 #include "marking/marking.h"
+#include "video/panels.h"
 #include "platform/controls.h"
 #include "support/test_support.h"
 
@@ -119,7 +120,8 @@ void MarkingFixture::set_vcr_text(const char* control, const QString& text) {
 }
 
 void MarkingFixture::show_advanced_frame(bool shown) {
-  move_control_left(QStringLiteral("VCR"), QStringLiteral("Frame3"), shown ? 250 : 2520);
+  if (shown) show_advanced_controls();
+  else show_basic_controls();
 }
 
 void MarkingFixture::mark_run(int set, int n, double x0, double dx, double y0, double dy) {

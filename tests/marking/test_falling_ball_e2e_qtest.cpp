@@ -102,10 +102,12 @@ class FallingBallTest : public QObject {
                qPrintable(QStringLiteral("x frame %1: %2 vs %3").arg(f).arg(state.x1_values[f]).arg(x)));
       QVERIFY2(std::abs(state.y1_values[f] - y) <= tolerance,
                qPrintable(QStringLiteral("y frame %1: %2 vs %3").arg(f).arg(state.y1_values[f]).arg(y)));
-      QCOMPARE(state.t_values[f], float(leading_number(format_number(float(f) / 30.0f))));
+      // The exact time of the frame, not the rounded readout.
+      QVERIFY2(std::abs(state.t_values[f] - f / 30.0) < 1e-4,
+               qPrintable(QStringLiteral("t frame %1: %2").arg(f).arg(state.t_values[f])));
       QCOMPARE(state.x2_values[f], float(UNMARKED));
     }
-    QCOMPARE(state.t_values[1], 0.033f);
+    QCOMPARE(state.t_values[1], 1.0f / 30.0f);
     // Nothing unexpected was said on the way.
     for (const auto& shown : script->shown)
       QVERIFY2(!shown.text.contains(QStringLiteral("Subscript")), qPrintable(shown.text));

@@ -1,5 +1,6 @@
 #include "core/readouts.h"
 #include "marking/marking.h"
+#include "video/panels.h"
 #include "marking/scale_origin.h"
 #include "marking_fixture.h"
 #include "platform/controls.h"
@@ -166,7 +167,7 @@ TEST_F(Marking, ClicksDuringAnAdvancedPlayAreRefused) {
       {false, "You cannot mark the video in this mode.  Press the 'Pause' button then the 'Stop' "
               "button."},
   };
-  set_vcr_text("play", QStringLiteral("Pause"));
+  set_play_caption(true);
   for (const Case& c : cases) {
     show_advanced_frame(c.advanced_shown);
     calls.clear();

@@ -31,7 +31,7 @@ bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script) {
   open_video_by_path(media_path(clip_name));
   if (!state.video_open || !video_window()) return false;
   show_basic_controls();
-  set_control_text(QStringLiteral("VCR"), QStringLiteral("play"), QStringLiteral("Play >"));
+  set_play_caption(false);
   return true;
 }
 

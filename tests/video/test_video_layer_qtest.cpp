@@ -193,7 +193,7 @@ class VideoLayerTest : public QObject {
   void basicPlayEndsBackAtTheMinimumFrame() {
     open_clip(BALL);
     show_basic_controls();
-    set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Play >"));
+    set_play_caption(false);
     state.params.frame_step = 1;
     state.params.min_frame = 5;
     state.params.max_frame = 12;
@@ -290,7 +290,8 @@ class VideoLayerTest : public QObject {
       update_data_index();
     }
     QCOMPARE(state.t_values[3], 0.1f);
-    QCOMPARE(state.t_values[1], 0.033f);  // the time as the readout shows it
+    QCOMPARE(state.t_values[1], 1.0f / 30.0f);  // exact; the readout shows 0.033
+    QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label8")), QStringLiteral("0.3"));
     std::vector<float> before(state.t_values.begin(), state.t_values.begin() + 10);
     sp().inputs.push_back(QStringLiteral("60"));
     set_fps_video();
