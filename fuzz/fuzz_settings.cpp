@@ -1,7 +1,7 @@
 // Fuzzes the settings reader: every value read lies in its range, and writing what
 // was read and reading it again settles after one pass (texts are cut at a comma).
+#include "core/settings.h"
 #include "platform/app_paths.h"
-#include "shell/settings.h"
 
 #include <cmath>
 #include <cstdint>

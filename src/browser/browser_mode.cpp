@@ -1,9 +1,9 @@
 #include "browser/browser_mode.h"
 
+#include "core/app_hooks.h"
+#include "core/experiment_state.h"
 #include "platform/app_paths.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/menus.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
@@ -22,8 +22,8 @@ void load_browser_window() {
 void disable_browser_mode() {
   state.browser_mode_default = false;
   state.browser_mode = false;
-  show_menus_video();
-  if (state.analysis_wizard_open) show_menus_empty();
+  run_hook(app_hooks().show_menus_video);
+  if (state.analysis_wizard_open) run_hook(app_hooks().show_menus_empty);
   if (state.video_open) {
     refresh_video();
     redraw_overlay();

@@ -1,9 +1,9 @@
 #include "files/avi_chunk.h"
 
-#include "files/readouts.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "files/data_file.h"
 
-#include "files/readouts.h"
-#include "files/text_items.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
+#include "core/text_items.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 #include "video/navigation.h"
 
 #include <QFile>

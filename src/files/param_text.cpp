@@ -1,9 +1,9 @@
 #include "files/param_text.h"
 
-#include "files/readouts.h"
-#include "files/text_items.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
+#include "core/text_items.h"
 #include "platform/app_paths.h"
-#include "shell/experiment_state.h"
 
 #include <cmath>
 

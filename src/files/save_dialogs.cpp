@@ -1,7 +1,9 @@
 #include "files/save_dialogs.h"
 
+#include "core/child_dialog.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
 #include "files/avi_chunk.h"
-#include "files/child_dialog.h"
 #include "files/data_file.h"
 #include "marking/marking_hooks.h"
 #include "marking/scale_origin.h"
@@ -9,9 +11,6 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/main_window.h"
-#include "shell/ui_hooks.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
@@ -437,7 +436,7 @@ class ExpParameters : public ChildDialog {
     move_to(10, OUT_OF_SIGHT, vcr_left() - 20, vcrb_top() - 30);
     redraw_video_with_marks();
     auto alive = [&self] {
-      MainWindow* main = physics_mdi();
+      QWidget* main = main_window();
       return self && !self->unloading() && (!main || main->isVisible());
     };
     for (;;) {

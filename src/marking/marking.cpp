@@ -1,12 +1,12 @@
 #include "marking/marking.h"
 
+#include "core/experiment_state.h"
+#include "core/local_help.h"
+#include "core/readouts.h"
 #include "marking/marking_hooks.h"
 #include "marking/scale_origin.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/local_help.h"
-#include "shell/ui_hooks.h"
 #include "video/navigation.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "marking/marking_hooks.h"
 
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 
 namespace zvk {
 
@@ -19,7 +19,6 @@ MarkingHooks default_hooks() {
   h.seek_to_min_frame = [] {};
   h.apply_video_geometry = [] {};
   h.busy_pointer = [](bool) {};
-  h.recompute_analysis = [] {};
   h.draw_time_lines = [] {};
   h.rotation_axis_option = [] { return false; };
   h.clear_parameter_check = [](const QString&) {};

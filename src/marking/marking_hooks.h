@@ -33,8 +33,6 @@ struct MarkingHooks {
   std::function<void()> apply_video_geometry;
   // Hourglass pointer on (true) and off (false).
   std::function<void(bool)> busy_pointer;
-  // The analysis is recomputed and the graphs redrawn (graph screens).
-  std::function<void()> recompute_analysis;
   // Graph screens: move the time marker of every graph to data_index.
   std::function<void()> draw_time_lines;
   // True when the wizard has OPTION 5 or OPTION 6 selected (a fixed axis of rotation).

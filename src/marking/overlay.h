@@ -3,7 +3,7 @@
 // (video screen), and the simpler graph-screen overlay with the current-point crosses.
 #pragma once
 
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 
 #include <QColor>
 #include <QPointF>

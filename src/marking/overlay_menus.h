@@ -3,7 +3,7 @@
 // local help on, an item shows its explanation instead.
 #pragma once
 
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 
 namespace zvk {
 

@@ -1,9 +1,10 @@
 #include "marking/scale_origin.h"
 
+#include "core/app_hooks.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
 #include "marking/marking_hooks.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/ui_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +180,7 @@ void set_origin(double window_x, double window_y) {
     call_hook(h.redraw_overlay);
   } else {
     call_hook(h.redraw_graph_overlay);
-    call_hook(h.recompute_analysis);
+    run_hook(app_hooks().recompute_analysis);
   }
 }
 
@@ -197,7 +198,7 @@ void multiply_scale() {
   state.video_scale_x = state.video_scale_y = scale;
   rescale_positions();
   call_hook(h.redraw_graph_overlay);
-  call_hook(h.recompute_analysis);
+  run_hook(app_hooks().recompute_analysis);
 }
 
 }  // namespace zvk

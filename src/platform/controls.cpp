@@ -3,6 +3,7 @@
 #include "platform/twips.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -70,6 +71,12 @@ void move_control_left(const QString& window, const QString& control, double lef
 double control_left(const QString& window, const QString& control) {
   QWidget* c = find_control(window, control);
   return c ? px_to_twips(c->x()) : -1;
+}
+
+void set_menu_item_text(const QString& name, const QString& text) {
+  QWidget* main = main_window();
+  if (!main) return;
+  if (auto* action = main->findChild<QAction*>(name)) action->setText(text);
 }
 
 void set_busy_pointer(bool on) {

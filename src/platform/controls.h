@@ -30,6 +30,9 @@ void move_control_left(const QString& window, const QString& control, double lef
 // Left edge in twips, or -1 when absent.
 double control_left(const QString& window, const QString& control);
 
+// Caption of the main window's menu item (a QAction) named `name`.
+void set_menu_item_text(const QString& name, const QString& text);
+
 // The hourglass pointer while `on`; calls nest. Nothing without a QApplication.
 void set_busy_pointer(bool on);
 

@@ -1,17 +1,16 @@
 #include "shell/main_window.h"
 
 #include "browser/browser_mode.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
+#include "core/settings.h"
 #include "files/opening.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
-#include "marking/marking_wiring.h"
-#include "shell/menu_wiring.h"
 #include "shell/menus.h"
-#include "shell/settings.h"
-#include "shell/ui_hooks.h"
+#include "shell/wiring.h"
 #include "video/navigation.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
@@ -104,37 +103,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-QWidget* add_child_window(QWidget* content, double left, double top, double width,
-                          double height, bool framed) {
-  MainWindow* w = physics_mdi();
-  if (!w) return content;
-  auto* sub = new QMdiSubWindow(nullptr, framed ? Qt::SubWindow : (Qt::SubWindow | Qt::FramelessWindowHint));
-  sub->setObjectName(content->objectName() + QStringLiteral("_frame"));
-  sub->setWidget(content);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  w->area()->addSubWindow(sub);
-  set_child_geometry(content, left, top, width, height);
-  sub->show();
-  return sub;
-}
-
-static QWidget* frame_of(QWidget* content) {
-  if (!content) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(content->parentWidget())) return sub;
-  return content;
-}
-
-void set_child_geometry(QWidget* content, double left, double top, double width, double height) {
-  if (QWidget* f = frame_of(content)) f->setGeometry(twips_rect(left, top, width, height));
-}
-
-void close_child_window(QWidget* content) {
-  if (QWidget* f = frame_of(content)) {
-    f->hide();
-    f->deleteLater();
-  }
-}
-
 QString command_line_path(const QString& command_line, const QString& base_dir) {
   QString path = command_line;
   const bool last_quote = command_line.endsWith(QLatin1Char('"'));
@@ -180,8 +148,7 @@ void start_up(const QString& command_line) {
   state.vector_length_factor = 1;
   load_control_panels();
   ui_reset_panels();
-  install_marking();
-  wire_main_menus();
+  install_wiring();
 
   state.set1_color = QColor(255, 0, 0);
   state.set2_color = QColor(0, 255, 0);

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "core/child_windows.h"
+
 class QMdiArea;
 class QMenu;
 class QAction;
@@ -37,21 +39,8 @@ class MainWindow : public QMainWindow {
   bool restoring_ = false;
 };
 
-// The main window's width and height in twips; it can be minimised, never resized.
-inline constexpr double MAIN_WIDTH_TWIPS = 9645;
-inline constexpr double MAIN_HEIGHT_TWIPS = 7230;
-
 // The window built by start_up (nullptr before).
 MainWindow* physics_mdi();
-
-// Places a child window `content` (its object name is the window's name) inside the
-// main window at the given twips geometry; `framed` keeps a caption bar.
-QWidget* add_child_window(QWidget* content, double left, double top, double width,
-                          double height, bool framed = false);
-// Moves or resizes a child window (the frame that holds `content`), in twips.
-void set_child_geometry(QWidget* content, double left, double top, double width, double height);
-// Removes and deletes a child window later (never under a running loop).
-void close_child_window(QWidget* content);
 
 // Builds the main window, fills the state and runs the start of the program:
 // `command_line` is the program's argument text (may be empty).

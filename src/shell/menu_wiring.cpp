@@ -1,13 +1,14 @@
 #include "shell/menu_wiring.h"
 
+#include "core/app_hooks.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
 #include "platform/prompt.h"
 #include "shell/defaults_dialog.h"
-#include "shell/experiment_state.h"
 #include "shell/menus.h"
-#include "shell/ui_hooks.h"
 #include "video/navigation.h"
 #include "video/video_window.h"
 
@@ -32,7 +33,7 @@ std::optional<float> positive_answer(const QString& prompt, const QString& title
 }
 
 void recompute_graphs() {
-  if (graphs_recompute_hook()) graphs_recompute_hook()();
+  run_hook(app_hooks().recompute_analysis);
 }
 
 }  // namespace

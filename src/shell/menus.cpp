@@ -1,9 +1,9 @@
 #include "shell/menus.h"
 
+#include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
-#include "shell/experiment_state.h"
-#include "shell/local_help.h"
 #include "shell/main_window.h"
 
 #include <QAction>

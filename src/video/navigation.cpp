@@ -1,10 +1,11 @@
 #include "video/navigation.h"
 
+#include "core/app_hooks.h"
+#include "core/experiment_state.h"
+#include "core/readouts.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/settings.h"
-#include "shell/ui_hooks.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
@@ -357,7 +358,7 @@ void set_fps_graphs() {
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
     state.fps = static_cast<float>(*answer);
     rescale_times();
-    if (graphs_recompute_hook()) graphs_recompute_hook()();
+    run_hook(app_hooks().recompute_analysis);
   }
 }
 
@@ -367,11 +368,6 @@ void rescale_times() {
   for (int i = 0; i <= last; ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
   const double shown = leading_number(readout(QStringLiteral("Label8")));
   set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(shown * ratio)));
-}
-
-std::function<void()>& graphs_recompute_hook() {
-  static std::function<void()> hook;
-  return hook;
 }
 
 }  // namespace zvk

@@ -56,8 +56,6 @@ void mark_max_frame();
 void set_fps_video();
 void set_fps_graphs();
 void rescale_times();
-// Run after the graph screens' rate change: recomputes and redraws the graphs.
-std::function<void()>& graphs_recompute_hook();
 
 // An input-box answer as a number: nullopt for a cancel, an empty answer or text
 // that is not a number.

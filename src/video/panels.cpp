@@ -1,17 +1,19 @@
 #include "video/panels.h"
 
+#include "core/child_windows.h"
+#include "core/experiment_state.h"
+#include "core/local_help.h"
+#include "core/readouts.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
-#include "shell/main_window.h"
-#include "shell/ui_hooks.h"
 #include "video/navigation.h"
-#include "video/panel_actions.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
 #include <QApplication>
+#include <functional>
+#include <map>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,11 +45,23 @@ QGroupBox* frame(QWidget* parent, const char* name, const char* caption, double 
   return f;
 }
 
-void connect_button(QPushButton* b, void (*handler)()) {
+std::map<QString, std::function<void()>>& outward_actions() {
+  static std::map<QString, std::function<void()>> actions;
+  return actions;
+}
+
+void connect_button(QPushButton* b, std::function<void()> handler) {
   QObject::connect(b, &QPushButton::clicked, b, [b, handler] {
     if (panel_button_help(b)) return;
     handler();
   });
+}
+
+// A button whose handler lies outside the video controls: it runs what the program
+// installed for it (set_panel_action).
+void connect_outward(QPushButton* b, const QString& panel) {
+  const QString key = panel + QLatin1Char('.') + b->objectName();
+  connect_button(b, [key] { run_panel_action(key); });
 }
 
 QWidget* build_vcr() {
@@ -57,10 +71,10 @@ QWidget* build_vcr() {
   vcr->setStyleSheet(QStringLiteral("QWidget#VCR { background: black; }"));
 
   QGroupBox* files = frame(vcr, "Frame2", "File I/O", 250, 60, 1800, 2250, Qt::black);
-  connect_button(button(files, "Command22", "Open Video File", 120, 300, 1560, 400), open_video_file_button);
-  connect_button(button(files, "Command21", "Lab Document", 120, 780, 1560, 420), lab_document_button);
-  connect_button(button(files, "Command11", "Save", 120, 1260, 1560, 420), save_button);
-  connect_button(button(files, "Command1", "Exit", 120, 1740, 1560, 420), confirm_exit);
+  connect_outward(button(files, "Command22", "Open Video File", 120, 300, 1560, 400), VCR);
+  connect_outward(button(files, "Command21", "Lab Document", 120, 780, 1560, 420), VCR);
+  connect_outward(button(files, "Command11", "Save", 120, 1260, 1560, 420), VCR);
+  connect_outward(button(files, "Command1", "Exit", 120, 1740, 1560, 420), VCR);
 
   QGroupBox* basic = frame(vcr, "Frame1", "Video", 250, 3110, 1800, 1800, Qt::black);
   connect_button(button(basic, "play", "Play >", 120, 300, 1560, 420), play_button);
@@ -86,8 +100,8 @@ QWidget* build_vcr() {
   auto* dir = button(adv, "Command20", "Forward", 120, 3200, 1560, 400);
   dir->setVisible(false);
 
-  connect_button(button(vcr, "Object", "Data Set 1", 340, 5400, 1600, 420), data_set_button);
-  connect_button(button(vcr, "Setupbutton", "Graphs", 340, 5950, 1600, 420), graphs_button);
+  connect_outward(button(vcr, "Object", "Data Set 1", 340, 5400, 1600, 420), VCR);
+  connect_outward(button(vcr, "Setupbutton", "Graphs", 340, 5950, 1600, 420), VCR);
   return vcr;
 }
 
@@ -148,6 +162,41 @@ void move_row(int row, double top, double height) {
 }
 
 }  // namespace
+
+void readout_button(const QString& name) {
+  if (name == QLatin1String("Command1")) message_box(QStringLiteral("This is the time in seconds."));
+  else if (name == QLatin1String("Command2")) message_box(QStringLiteral("This is the horizontal cursor position in meters."));
+  else if (name == QLatin1String("Command12")) message_box(QStringLiteral("This is the present frame number."));
+  else if (name == QLatin1String("Command3")) message_box(QStringLiteral("This is the vertical cursor position in meters."));
+  else if (name == QLatin1String("stepby")) set_frame_step();
+  else if (name == QLatin1String("minimum_frame")) set_min_frame();
+  else if (name == QLatin1String("Maximum_Frame")) set_max_frame();
+  else run_panel_action(QStringLiteral("VCRB.") + name);  // the mass buttons
+}
+
+void set_panel_action(const QString& panel, const QString& button, std::function<void()> action) {
+  outward_actions()[panel + QLatin1Char('.') + button] = std::move(action);
+}
+
+void run_panel_action(const QString& key) {
+  const auto it = outward_actions().find(key);
+  if (it != outward_actions().end() && it->second) {
+    it->second();
+    return;
+  }
+  message_box(QStringLiteral("This part of Zelvan-Kinetics is not available yet."));
+}
+
+bool panel_button_help(QPushButton* button) {
+  if (!button || !state.local_help_on) return false;
+  // Control names repeat across the two panels (`Command1`): the panel decides.
+  for (QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+    const QString panel = w->objectName();
+    if (panel == QLatin1String("VCR") || panel == QLatin1String("VCRB"))
+      return explain_in_local_help(panel, button->objectName());
+  }
+  return false;
+}
 
 void load_control_panels() {
   if (!find_window(QStringLiteral("VCR"))) add_child_window(build_vcr(), 7230, 0, 2280, 6530);
@@ -297,7 +346,7 @@ void stop_button() {
   seek_to_min_frame();
   update_readouts();
   redraw_overlay();
-  open_parameters_window();
+  run_panel_action(QStringLiteral("VCR.Command16"));
 }
 
 }  // namespace zvk

@@ -1,11 +1,10 @@
 #include "video/video_commands.h"
 
+#include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
 #include "platform/prompt.h"
 #include "platform/video_device.h"
-#include "shell/experiment_state.h"
-#include "shell/main_window.h"
 #include "video/navigation.h"
 #include "video/video_window.h"
 

@@ -1,6 +1,6 @@
 #include "video/video_input.h"
 
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 #include "video/video_window.h"
 
 namespace zvk {

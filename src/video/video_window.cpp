@@ -1,13 +1,14 @@
 #include "video/video_window.h"
 
+#include "core/app_hooks.h"
+#include "core/child_windows.h"
+#include "core/experiment_state.h"
+#include "core/settings.h"
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "platform/video_device.h"
-#include "shell/experiment_state.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
-#include "shell/settings.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_input.h"
@@ -81,7 +82,7 @@ VideoWindow* load_video_window() {
   g_video = w;
   add_child_window(w, 20, 20, 7200, 5400);
   apply_video_cursor();
-  sync_menu_checks();
+  run_hook(app_hooks().video_window_loaded);
   return w;
 }
 
@@ -208,7 +209,7 @@ void cycle_zoom() {
         << QStringLiteral("You will lose all marked data points.");
   if (message_box(message_lines(lines), Buttons::OkCancel) != Answer::Ok) return;
   state.zoom_mode = (mode + 1) % 4;
-  if (QAction* a = menu_item(QStringLiteral("video_stretch"))) a->setText(zoom_caption(state.zoom_mode, true));
+  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.zoom_mode, true));
   write_settings();
   state.measure_video_size = true;
   clear_marks();
@@ -245,6 +246,16 @@ void copy_video_picture() {
   set_clipboard_image(picture);
   frame->resize(saved);
   apply_and_refresh();
+  redraw_overlay();
+}
+
+void restore_video_window() {
+  if (!state.video_open) {
+    unload_video_window();
+    return;
+  }
+  apply_and_refresh();
+  update_readouts();
   redraw_overlay();
 }
 

@@ -66,4 +66,11 @@ QString zoom_caption(int zoom_mode, bool after_change);
 // Menu Video - "Copy".
 void copy_video_picture();
 
+// What closing a full-size dialog leaves behind: without a video the video window
+// closes; with one, the picture is drawn again in its geometry, with the readouts of
+// the current frame and the marks.
+void restore_video_window();
+
+void restore_video_window();
+
 }  // namespace zvk

@@ -2,11 +2,11 @@
 // rewrite, foreign chunks, the clamps on reading, short and non-RIFF files.
 #include "files/avi_chunk.h"
 
+#include "core/experiment_state.h"
 #include "files/riff_bytes.h"
 #include "files/scratch_files.h"
 #include "files/write_limit.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // the older layout, refusals and damaged input, and the state operations.
 #include "files/data_file.h"
 
+#include "core/experiment_state.h"
 #include "files/scratch_files.h"
 #include "files/write_limit.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // Opening an experiment: derived names, the temporary copy, the older parameter file,
 // the default parameters, the open dialog and its data stage, and a whole round trip
 // (open, mark, save parameters and data, reopen with the data) on a generated clip.
-#include "files/child_dialog.h"
+#include "core/child_dialog.h"
+#include "core/experiment_state.h"
 #include "files/open_dialog.h"
 #include "files/opening.h"
 #include "files/save_dialogs.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"

@@ -2,8 +2,8 @@
 // parameter text file.
 #include "files/param_text.h"
 
-#include "files/text_items.h"
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
+#include "core/text_items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The saving and parameter windows: clipboard text, the data-file saves, the
 // experimental-parameters walk (its order, its holding back, and that it always
 // ends), and the mass window.
-#include "files/child_dialog.h"
+#include "core/child_dialog.h"
+#include "core/experiment_state.h"
 #include "files/opening.h"
 #include "files/save_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"

@@ -1,5 +1,6 @@
 #include "marking_fixture.h"
 
+#include "core/app_hooks.h"
 #include "marking/marking.h"
 #include "platform/controls.h"
 #include "support/test_support.h"
@@ -65,7 +66,7 @@ void MarkingFixture::SetUp() {
     calls << QStringLiteral("seek_to_min_frame");
     state.current_frame = state.min_frame;
   };
-  h.recompute_analysis = log("recompute_analysis");
+  app_hooks().recompute_analysis = log("recompute_analysis");
   h.step_forward = [this] {
     calls << QStringLiteral("step_forward");
     if (state.current_frame + state.frame_step <= state.max_frame)

@@ -3,9 +3,9 @@
 // calls and move a pretend video, so the marking rules run without a video window.
 #pragma once
 
+#include "core/experiment_state.h"
 #include "marking/marking_hooks.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 
 #include <QPointF>
 #include <QStringList>

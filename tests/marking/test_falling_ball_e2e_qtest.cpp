@@ -2,8 +2,8 @@
 // the scene, put the origin at its left end, click the ball's true centre in every
 // frame and step with the right button. The stored positions must equal the ground
 // truth within half a screen pixel, and the times follow the Time readout.
+#include "core/experiment_state.h"
 #include "generator.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "support/test_support.h"

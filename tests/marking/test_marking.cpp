@@ -1,8 +1,8 @@
+#include "core/readouts.h"
 #include "marking/marking.h"
 #include "marking/scale_origin.h"
 #include "marking_fixture.h"
 #include "platform/controls.h"
-#include "shell/ui_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Marking through the real video window: clicks and keys reach the marking code,
 // the mark lands in the state, and the grabbed picture shows its circle.
+#include "core/experiment_state.h"
 #include "files/opening.h"
 #include "marking/marking.h"
-#include "marking/marking_wiring.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
+#include "shell/marking_wiring.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"

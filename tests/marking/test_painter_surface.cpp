@@ -1,9 +1,9 @@
 // The QPainter surface: marks land on the right pixels, layers behave like a window
 // that keeps persistent drawing, and text is measured with the mapped fonts.
+#include "core/experiment_state.h"
 #include "marking/overlay.h"
 #include "platform/painter_surface.h"
 #include "platform/recording_surface.h"
-#include "shell/experiment_state.h"
 
 #include <QFontInfo>
 #include <QtTest>

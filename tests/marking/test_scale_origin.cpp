@@ -1,7 +1,7 @@
+#include "core/readouts.h"
 #include "marking/marking.h"
 #include "marking/scale_origin.h"
 #include "marking_fixture.h"
-#include "shell/ui_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // clips of every container.
 #include "generator.h"
 #include "platform/video_device.h"
-#include "video_test_util.h"
 #include "support/test_support.h"
+#include "video_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The Defaults dialog: staged and immediate values, Save Changes and Cancel, the lock,
 // and the settings file the first save creates.
+#include "core/experiment_state.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/defaults_dialog.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/settings.h"
-#include "video/panels.h"
 #include "support/test_support.h"
+#include "video/panels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // menu item clicked by name (text shown, nothing else changed), the controls that
 // act anyway, the video window, the wizard and Defaults exceptions, and turning the
 // mode off again. Offscreen, with scripted message boxes.
+#include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
-#include "shell/local_help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "video/video_window.h"

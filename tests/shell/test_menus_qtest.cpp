@@ -1,11 +1,11 @@
 // The menu bar: the three menu sets, check marks that follow the items, and the
 // parameter dialogs that ignore answers not above 0.
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 #include "shell/main_window.h"
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
-#include "support/video_screen.h"
 #include "support/test_support.h"
+#include "support/video_screen.h"
 
 #include <QAction>
 #include <QMenu>

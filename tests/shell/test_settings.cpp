@@ -1,12 +1,12 @@
 // The settings file: the eighteen lines, the fallback on a missing or damaged file,
 // values out of range, and a write that fails without harming the old file.
-#include "shell/settings.h"
+#include "core/settings.h"
 
+#include "core/experiment_state.h"
 #include "files/scratch_files.h"
 #include "files/write_limit.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
-#include "shell/experiment_state.h"
 #include "support/test_support.h"
 
 #include <QAction>

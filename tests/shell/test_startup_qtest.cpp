@@ -1,12 +1,12 @@
 // Start-up, the close refusals, Exit and the fixed main window, on the offscreen
 // platform with scripted message boxes.
+#include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
-#include "video/video_commands.h"
 #include "support/test_support.h"
+#include "video/video_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,11 @@
 #include "support/video_screen.h"
 
+#include "core/experiment_state.h"
 #include "files/opening.h"
-#include "marking/marking_wiring.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
-#include "shell/menu_wiring.h"
+#include "shell/wiring.h"
 #include "support/test_support.h"
 #include "video/panels.h"
 #include "video/video_window.h"
@@ -22,8 +21,7 @@ MainWindow* make_video_screen(const QString& app_dir) {
   resize_data_arrays();
   auto* window = new MainWindow();
   load_control_panels();
-  install_marking();
-  wire_main_menus();
+  install_wiring();
   window->show();
   return window;
 }

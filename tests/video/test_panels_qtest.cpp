@@ -1,8 +1,8 @@
 // The control and readout panels: the basic and advanced arrangements, Play turning
 // into Pause, Stop, and the file buttons' refusals.
+#include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"

@@ -1,11 +1,11 @@
 // The video command layer, navigation and playback over the real device, on
 // generated clips whose frame counts are known.
+#include "core/experiment_state.h"
 #include "files/opening.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "platform/video_device.h"
-#include "shell/experiment_state.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 #include "video/navigation.h"

@@ -1,12 +1,12 @@
-#include "marking/marking_wiring.h"
+#include "shell/marking_wiring.h"
 
 #include "platform/controls.h"
 
+#include "core/experiment_state.h"
 #include "marking/marking.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay.h"
 #include "platform/painter_surface.h"
-#include "shell/experiment_state.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_input.h"
@@ -93,9 +93,6 @@ void install_marking() {
   h.seek_to_min_frame = [] { seek_to_min_frame(); };
   h.apply_video_geometry = [] { apply_video_geometry(); };
   h.busy_pointer = set_busy_pointer;
-  h.recompute_analysis = [] {
-    if (graphs_recompute_hook()) graphs_recompute_hook()();
-  };
   h.set_video_pointer_shape = [](int code) {
     if (VideoWindow* w = video_window()) w->setCursor(pointer_shape(code));
   };

@@ -1,5 +1,6 @@
-// The on-screen effects of the state operations (readouts, captions, panel layout),
-// kept apart so the state operations run the same with or without windows.
+// The readouts of the `VCRB` panel and the panel captions of a fresh experiment: the
+// on-screen effects of the state operations, kept apart so those operations run the
+// same with or without windows. Nothing happens when the panels do not exist.
 #pragma once
 
 #include <QString>
@@ -15,5 +16,11 @@ void ui_reset_panels();
 // Label10 Y, Label7 Step by, Label2 Min Frame, frame Max Frame, Label13/Label14 masses).
 void set_readout(const QString& label, const QString& text);
 QString readout(const QString& label);
+
+// Step by, Max Frame, Mass 1, Mass 2 and Min Frame readouts from `state` (masses
+// through format_number).
+void show_parameter_readouts();
+// The mass buttons get their captions "Mass 1 (kg)" and "Mass 2 (kg)" back.
+void reset_mass_captions();
 
 }  // namespace zvk

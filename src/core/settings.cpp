@@ -1,9 +1,9 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
-#include "files/text_items.h"
+#include "core/experiment_state.h"
+#include "core/text_items.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
-#include "shell/experiment_state.h"
 
 #include <QAction>
 #include <QDir>
@@ -265,10 +265,7 @@ QString zoom_caption(int zoom_mode) {
 }
 
 void apply_zoom_caption() {
-  QWidget* main = main_window();
-  if (!main) return;
-  if (auto* action = main->findChild<QAction*>(QStringLiteral("video_stretch")))
-    action->setText(zoom_caption(state.zoom_mode));
+  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.zoom_mode));
 }
 
 }  // namespace zvk

@@ -1,12 +1,10 @@
-#include "files/child_dialog.h"
+#include "core/child_dialog.h"
 
+#include "core/child_windows.h"
+#include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 #include "platform/twips.h"
-#include "shell/main_window.h"
-#include "video/navigation.h"
-#include "video/video_window.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -173,16 +171,6 @@ void help_on_press(QWidget* target, const QString& text) {
 
 void set_control_geometry(QWidget* control, double left, double top, double width, double height) {
   control->setGeometry(twips_rect(left, top, width, height));
-}
-
-void restore_video_window() {
-  if (!state.video_open) {
-    unload_video_window();
-    return;
-  }
-  apply_and_refresh();
-  update_readouts();
-  redraw_overlay();
 }
 
 void let_events_run() {

@@ -90,11 +90,6 @@ W* place_control(W* control, const QString& name, double left, double top, doubl
 void on_press(QWidget* target, std::function<bool()> action);
 void help_on_press(QWidget* target, const QString& text);
 
-// What closing a full-size dialog leaves behind: without a video the video window
-// closes; with one, the picture is drawn again in its geometry, with the readouts of
-// the current frame and the marks.
-void restore_video_window();
-
 // Lets pending window events run (nothing without an application object).
 void let_events_run();
 

@@ -1,6 +1,8 @@
-#include "video/panel_actions.h"
+#include "shell/panel_actions.h"
 
 #include "browser/browser_mode.h"
+#include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "files/open_dialog.h"
 #include "files/opening.h"
 #include "files/save_dialogs.h"
@@ -10,10 +12,9 @@
 #include "platform/errors.h"
 #include "platform/launcher.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
-#include "shell/local_help.h"
 #include "shell/main_window.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
@@ -103,29 +104,17 @@ void data_set_button() {
 
 void graphs_button() { clear_persistent_image(); }
 
-void readout_button(const QString& name) {
-  if (name == QLatin1String("Command1")) message_box(QStringLiteral("This is the time in seconds."));
-  else if (name == QLatin1String("Command2")) message_box(QStringLiteral("This is the horizontal cursor position in meters."));
-  else if (name == QLatin1String("Command12")) message_box(QStringLiteral("This is the present frame number."));
-  else if (name == QLatin1String("Command3")) message_box(QStringLiteral("This is the vertical cursor position in meters."));
-  else if (name == QLatin1String("Command6")) show_m_or_i(1);
-  else if (name == QLatin1String("Command7")) show_m_or_i(2);
-  else if (name == QLatin1String("stepby")) set_frame_step();
-  else if (name == QLatin1String("minimum_frame")) set_min_frame();
-  else if (name == QLatin1String("Maximum_Frame")) set_max_frame();
-}
-
-void open_parameters_window() { show_exp_parameters(); }
-
-bool panel_button_help(QPushButton* button) {
-  if (!button || !state.local_help_on) return false;
-  // Control names repeat across the two panels (`Command1`): the panel decides.
-  for (QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
-    const QString panel = w->objectName();
-    if (panel == QLatin1String("VCR") || panel == QLatin1String("VCRB"))
-      return explain_in_local_help(panel, button->objectName());
-  }
-  return false;
+void install_panel_actions() {
+  const QString vcr = QStringLiteral("VCR");
+  set_panel_action(vcr, QStringLiteral("Command22"), open_video_file_button);
+  set_panel_action(vcr, QStringLiteral("Command21"), lab_document_button);
+  set_panel_action(vcr, QStringLiteral("Command11"), save_button);
+  set_panel_action(vcr, QStringLiteral("Command1"), confirm_exit);
+  set_panel_action(vcr, QStringLiteral("Object"), data_set_button);
+  set_panel_action(vcr, QStringLiteral("Setupbutton"), graphs_button);
+  set_panel_action(vcr, QStringLiteral("Command16"), show_exp_parameters);
+  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command6"), [] { show_m_or_i(1); });
+  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command7"), [] { show_m_or_i(2); });
 }
 
 }  // namespace zvk

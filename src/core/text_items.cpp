@@ -1,4 +1,4 @@
-#include "files/text_items.h"
+#include "core/text_items.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "shell/local_help.h"
+#include "core/local_help.h"
 
+#include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
-#include "shell/experiment_state.h"
 
 #include <QAction>
 #include <QApplication>

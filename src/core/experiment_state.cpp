@@ -1,6 +1,6 @@
-#include "shell/experiment_state.h"
+#include "core/experiment_state.h"
 
-#include "shell/ui_hooks.h"
+#include "core/readouts.h"
 
 #include <algorithm>
 #include <cmath>

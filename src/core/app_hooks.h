@@ -1,0 +1,31 @@
+// The calls a subsystem makes upwards, into parts of the program it may not include:
+// the shell installs them at start-up in one place; until then (and in tests that do
+// not install them) each does nothing.
+#pragma once
+
+#include <functional>
+
+namespace zvk {
+
+struct AppHooks {
+  // The graph screens' analysis is recomputed and every graph redrawn (after a change
+  // of scale, origin, rate, masses or gravity there).
+  std::function<void()> recompute_analysis;
+  // Menu sets of the main window: the video screen's, and none (browser mode, the
+  // wizard's option pages).
+  std::function<void()> show_menus_video;
+  std::function<void()> show_menus_empty;
+  // The video window was created: the menus' check marks follow the session's choices.
+  std::function<void()> video_window_loaded;
+};
+
+AppHooks& app_hooks();
+// Puts every hook back to doing nothing.
+void reset_app_hooks();
+
+// Runs `hook` when it is set.
+inline void run_hook(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace zvk

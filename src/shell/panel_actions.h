@@ -1,0 +1,17 @@
+// The panel buttons that lead out of the video controls: opening, the lab document,
+// saving, the data set and graphs buttons, the readout buttons, and local help.
+#pragma once
+
+
+namespace zvk {
+
+void open_video_file_button();
+void lab_document_button();
+void save_button();
+void data_set_button();
+void graphs_button();
+// Installs the buttons above as the panels' outward actions (with Exit, Stop's
+// parameters window and the mass windows).
+void install_panel_actions();
+
+}  // namespace zvk

@@ -1,0 +1,53 @@
+# Fails when a file under src/ includes a header of a higher layer or of a sideways
+# subsystem. Run as: cmake -DSRC=<src dir> -P check_layers.cmake
+#
+# Layers, bottom to top; a folder may include its own headers and those of the
+# folders listed for it.
+set(allowed_platform "")
+set(allowed_core     platform)
+set(allowed_video    platform core)
+set(allowed_marking  platform core video)
+set(allowed_files    platform core video marking)
+set(allowed_analysis core)
+set(allowed_graphs   platform core video marking files analysis)
+set(allowed_browser  platform core video marking files analysis graphs)
+set(allowed_printing platform core video marking files analysis graphs browser)
+set(allowed_shell    platform core video marking files analysis graphs browser printing)
+set(layers platform core video marking files analysis graphs browser printing shell)
+
+if(NOT SRC)
+  message(FATAL_ERROR "usage: cmake -DSRC=<src dir> -P check_layers.cmake")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+set(failures 0)
+foreach(f IN LISTS files)
+  string(REGEX MATCH "^[^/]+" folder "${f}")
+  if(folder STREQUAL f)
+    continue()  # main.cpp sits above every layer
+  endif()
+  list(FIND layers "${folder}" known)
+  if(known EQUAL -1)
+    message(SEND_ERROR "src/${f}: folder '${folder}' is not a known layer; add it to tools/check_layers.cmake")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
+    string(REGEX MATCH "^[^/]+" target "${header}")
+    if(target STREQUAL header OR target STREQUAL folder)
+      continue()  # same folder
+    endif()
+    list(FIND allowed_${folder} "${target}" ok)
+    if(ok EQUAL -1)
+      message(SEND_ERROR "src/${f}: includes \"${header}\" (${folder} may include only: ${allowed_${folder}})")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) against the layer order")
+endif()
+list(LENGTH files count)
+message(STATUS "layers: ${count} files, every include goes downwards")
