@@ -2,6 +2,7 @@
 
 #include "analysis/rotation.h"
 #include "analysis/spring.h"
+#include "core/experiment_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,7 @@ namespace zvk {
 
 namespace {
 
-// A coordinate equal to this was never marked.
-constexpr float kUnmarked = -2000.0f;
+constexpr float kUnmarked = UNMARKED;
 
 std::string time_text(float t) {
   char buf[64];
