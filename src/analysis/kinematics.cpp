@@ -167,7 +167,10 @@ AnalysisReport compute_kinematics(const AnalysisInput& in, AnalysisSeries& s) {
       for (int i = 0; i <= pc; ++i) s.spring_positions[i] = p[i];
       report.spring_message = compute_spring(in, s);
     } else if (option == 4 || option == 5 || option == 6 || option == 10) {
-      compute_rotation(in, s);  // same times, so the same points are left out
+      // Same times, so the same points are left out. OPTION 10 turns object 2 as well;
+      // object 1 goes last so that the radius vectors and mean radius are its own.
+      if (option == 10) compute_rotation_2(in, s);
+      compute_rotation(in, s);
     }
     return report;
   }

@@ -52,7 +52,8 @@ struct AnalysisReport {
 
 // The whole pass: kinematics for sets 1 and 2 (OPTION 9: set 1 relative to set 2, or
 // the reverse), then the spring analysis for OPTION 7 and 8 or the rotation analysis
-// for OPTION 4, 5, 6 and 10. Unmarked coordinates are not tested here (the
+// for OPTION 4, 5, 6 and 10 (OPTION 10: both objects), so the series are complete
+// for the graphs. Unmarked coordinates are not tested here (the
 // completeness check runs first); they enter the differences as -2000 m. Values
 // outside each series' range keep what they held. `series` grows if it is too short.
 AnalysisReport compute_kinematics(const AnalysisInput& in, AnalysisSeries& series);

@@ -155,15 +155,17 @@ TEST(Rotation, Option10TurnsBothObjects) {
   m.set2(circle_x(0.6, -0.5, 3.0), circle_y(0.6, -0.5, 3.0));
   AnalysisInput in = m.input(10);
   AnalysisSeries s;
-  compute_kinematics(in, s);
-  compute_rotation_2(in, s);
+  compute_kinematics(in, s);  // both objects
   for (int i = 1; i <= pc - 1; ++i) {
     EXPECT_NEAR(s.omega1_values[i], 1.5, 1e-4);
     EXPECT_NEAR(s.omega2_values[i], -0.5, 1e-4);
   }
-  EXPECT_NEAR(s.mean_radius, 0.3, 1e-6);  // object 1's radius stays
+  EXPECT_NEAR(s.mean_radius, 0.3, 1e-6);  // object 1's radius
+  EXPECT_NEAR(s.rx_values[0], 0.3, 1e-6);
   EXPECT_NEAR(s.angle2_values[0], 3.0, 2e-4);
+  compute_rotation_2(in, s);  // on its own: the radius vectors of object 2
   EXPECT_NEAR(s.rx_values[0], 0.6 * std::cos(3.0), 1e-6);
+  EXPECT_NEAR(s.mean_radius, 0.3, 1e-6);
 }
 
 TEST(Spring, AmplitudeEquilibriumAndPhase) {

@@ -2,7 +2,6 @@
 
 #include "analysis/kinematics.h"
 #include "analysis/marks.h"
-#include "analysis/rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,6 @@ struct Build {
     a.mass2 = mass2;
     a.inertia1 = 0.2f;
     compute_kinematics(a, series);
-    if (choices.option == 10) compute_rotation_2(a, series);
     in.choices = choices;
     in.t_values = marks.t;
     in.x1_values = marks.x1;
