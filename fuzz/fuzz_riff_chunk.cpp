@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (read.status == AviReadStatus::Found) avi_parameters_of(read.record);
   reader.close();
 
-  AviParameters p;
+  ExperimentParams p;
   p.frame_step = 3;
   p.max_frame = 77;
   p.min_frame = 5;
-  p.scale = 321.5f;
+  p.video_scale_x = 321.5f;
   p.mass1 = 0.5f;
   p.fps = 25;
   const AviParameterRecord record = make_avi_record(p);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(dir.path());
-  AviParameters p;
+  ExperimentParams p;
   p.frame_step = 2;
   p.max_frame = 40;
   const QByteArray ours = chunk("LIST", QByteArray("JUNK") + encode_avi_record(make_avi_record(p)).left(80));

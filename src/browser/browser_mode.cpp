@@ -14,13 +14,13 @@ namespace zvk {
 void load_browser_window() {
   // The browser window itself is not built yet: without it there is no lab
   // directory to show, so browser mode cannot start.
-  const QString index = join_path(normalize_path(state.lab_directory), QStringLiteral("zvkindex.htm"));
+  const QString index = join_path(normalize_path(state.settings.lab_directory), QStringLiteral("zvkindex.htm"));
   Q_UNUSED(index);
   state.browser_unavailable = true;
 }
 
 void disable_browser_mode() {
-  state.browser_mode_default = false;
+  state.settings.browser_mode_default = false;
   state.browser_mode = false;
   run_hook(app_hooks().show_menus_video);
   if (state.analysis_wizard_open) run_hook(app_hooks().show_menus_empty);

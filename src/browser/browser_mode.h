@@ -5,7 +5,7 @@
 namespace zvk {
 
 // Loads the `Browser` window; sets state.browser_unavailable when the lab directory
-// (state.lab_directory with its zvkindex.htm) cannot be found.
+// (state.settings.lab_directory with its zvkindex.htm) cannot be found.
 void load_browser_window();
 
 // Switches browser mode off until the program ends and tells the user why.

@@ -3,6 +3,8 @@
 // `state` directly; pure computations elsewhere take plain copies of what they need.
 #pragma once
 
+#include "core/number_format.h"
+
 #include <QColor>
 #include <QString>
 #include <cstdint>
@@ -14,6 +16,45 @@ namespace zvk {
 inline constexpr std::int16_t UNMARKED = -2000;
 
 enum class VectorMode { None, V, A, VAndA, P, Fnet, PAndFnet };
+
+// The eighteen persisted preferences, in file order.
+struct Settings {
+  int video_cursor = 10;                // 1: 10 up arrow, 2 cross, 5 size
+  bool allow_data_retrieval = false;    // 2
+  bool browser_mode_default = true;     // 3
+  double video_speed_delay = 0;         // 4
+  bool allow_any_data_file_name = true; // 5
+  int max_points = 50;                  // 6
+  bool advanced_interface = false;      // 7
+  bool capture_board_installed = false; // 8
+  float default_fps = 30;               // 9
+  bool allow_capture_save = true;       // 10: written -1 / 0
+  QString capture_file_name;            // 11
+  QString temp_file_name;               // 12
+  bool copy_to_temp = false;            // 13: written -1 / 0
+  bool defaults_locked = false;         // 14: written 1 / 0
+  bool copy_to_temp_automatic = false;  // 15: written 1 / 0
+  bool video_problems = false;          // 16: written -1 / 0
+  QString lab_directory;                // 17
+  int zoom_mode = 0;                    // 18: 0 stretch, 1 zoom 1x, 2 zoom 0.5x, 3 zoom 2x
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The experiment's parameters as the parameter chunk, the older parameter file and
+// the data file store them (each stores a part: the chunk no origin, the data file
+// no rate), copied as a whole.
+struct ExperimentParams {
+  float fps = 30;
+  float video_scale_x = 400, video_scale_y = 400;  // logical units per metre
+  float x_origin = 0, y_origin = 0;                // metres
+  float mass1 = 1, mass2 = 0;
+  float inertia1 = 0, inertia2 = 0;
+  std::int32_t min_frame = 0, max_frame = 0;
+  double frame_step = 1;
+
+  bool operator==(const ExperimentParams&) const = default;
+};
 
 struct ExperimentState {
   // Program and screen.
@@ -32,25 +73,8 @@ struct ExperimentState {
   QString about_text;
   int help_topic = 2;  // context-help topic of the main window
 
-  // Settings (persisted in zvk.txt, eighteen lines).
-  int video_cursor = 10;  // 10 up arrow, 2 cross, 5 size
-  bool allow_data_retrieval = false;
-  bool browser_mode_default = true;
-  double video_speed_delay = 0;
-  bool allow_any_data_file_name = true;
-  int max_points = 50;
-  bool advanced_interface = false;
-  bool capture_board_installed = false;
-  float default_fps = 30;
-  bool allow_capture_save = true;
-  QString capture_file_name;
-  QString temp_file_name;
-  bool copy_to_temp = false;
-  bool defaults_locked = false;
-  bool copy_to_temp_automatic = false;
-  bool video_problems = false;
-  QString lab_directory;
-  int zoom_mode = 0;  // 0 stretch, 1 zoom 1x, 2 zoom 0.5x, 3 zoom 2x
+  // The eighteen preferences of the settings file.
+  Settings settings;
 
   // Video device.
   bool video_open = false;
@@ -66,24 +90,18 @@ struct ExperimentState {
 
   // Frame range and navigation; frame numbers are 32-bit.
   std::int32_t current_frame = 0;
-  std::int32_t min_frame = 0;
-  std::int32_t max_frame = 0;
-  double frame_step = 1;
   int point_count = 0;
   int data_index = 0;
   std::int32_t play_from = 0;
   std::int32_t play_to = 0;
   bool stop_requested = false;
 
-  // Physical parameters.
-  float fps = 30;
+  // The experiment's parameters, and what the rate and scale were before their last
+  // change (for rescaling the stored times and positions).
+  ExperimentParams params;
   float previous_fps = 30;
-  float gravity = 9.8f;
-  float mass1 = 1, mass2 = 0;
-  float inertia1 = 0, inertia2 = 0;
-  float video_scale_x = 400, video_scale_y = 400;
   float previous_scale_x = 400, previous_scale_y = 400;
-  float x_origin = 0, y_origin = 0;
+  float gravity = 9.8f;
 
   // Marked data; indices 0..max_points + 3 are valid.
   std::vector<float> t_values, x1_values, y1_values, x2_values, y2_values;
@@ -145,17 +163,5 @@ void clear_marks();
 
 // point_count = floor((max_frame - min_frame) / frame_step).
 void recount_points();
-
-// The number-to-text rule of every readout, table and report: "##0.###", or a
-// mantissa with two decimals and "E+nn" when |v| > 1000 or |v| < 0.01 (so 0 gives
-// 0.00E+00). The single-precision overload compares the float widened to double,
-// so 0.01f (just below 0.01) gives 1.00E-02.
-QString format_number(double v);
-QString format_number(float v);
-
-// Reads the number at the start of `text` as a readout would (VB Val): leading blanks
-// skipped, then an optional sign, digits, a decimal point and an exponent; 0 when
-// the text does not start with a number.
-double leading_number(const QString& text);
 
 }  // namespace zvk

@@ -28,11 +28,11 @@ void ui_reset_panels() {
 }
 
 void show_parameter_readouts() {
-  set_readout(QStringLiteral("Label7"), QString::number(state.frame_step));
-  set_readout(QStringLiteral("frame"), QString::number(state.max_frame));
-  set_readout(QStringLiteral("Label13"), format_number(state.mass1));
-  set_readout(QStringLiteral("Label14"), format_number(state.mass2));
-  set_readout(QStringLiteral("Label2"), QString::number(state.min_frame));
+  set_readout(QStringLiteral("Label7"), QString::number(state.params.frame_step));
+  set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
+  set_readout(QStringLiteral("Label13"), format_number(state.params.mass1));
+  set_readout(QStringLiteral("Label14"), format_number(state.params.mass2));
+  set_readout(QStringLiteral("Label2"), QString::number(state.params.min_frame));
 }
 
 void reset_mass_captions() {

@@ -178,53 +178,9 @@ QStringList format_settings(const Settings& s) {
           QString::number(s.zoom_mode)};
 }
 
-Settings settings_from_state() {
-  Settings s;
-  s.video_cursor = state.video_cursor;
-  s.allow_data_retrieval = state.allow_data_retrieval;
-  s.browser_mode_default = state.browser_mode_default;
-  s.video_speed_delay = state.video_speed_delay;
-  s.allow_any_data_file_name = state.allow_any_data_file_name;
-  s.max_points = state.max_points;
-  s.advanced_interface = state.advanced_interface;
-  s.capture_board_installed = state.capture_board_installed;
-  s.default_fps = state.default_fps;
-  s.allow_capture_save = state.allow_capture_save;
-  s.capture_file_name = state.capture_file_name;
-  s.temp_file_name = state.temp_file_name;
-  s.copy_to_temp = state.copy_to_temp;
-  s.defaults_locked = state.defaults_locked;
-  s.copy_to_temp_automatic = state.copy_to_temp_automatic;
-  s.video_problems = state.video_problems;
-  s.lab_directory = state.lab_directory;
-  s.zoom_mode = state.zoom_mode;
-  return s;
-}
-
-void settings_to_state(const Settings& s) {
-  state.video_cursor = s.video_cursor;
-  state.allow_data_retrieval = s.allow_data_retrieval;
-  state.browser_mode_default = s.browser_mode_default;
-  state.video_speed_delay = s.video_speed_delay;
-  state.allow_any_data_file_name = s.allow_any_data_file_name;
-  state.max_points = s.max_points;
-  state.advanced_interface = s.advanced_interface;
-  state.capture_board_installed = s.capture_board_installed;
-  state.default_fps = s.default_fps;
-  state.allow_capture_save = s.allow_capture_save;
-  state.capture_file_name = s.capture_file_name;
-  state.temp_file_name = s.temp_file_name;
-  state.copy_to_temp = s.copy_to_temp;
-  state.defaults_locked = s.defaults_locked;
-  state.copy_to_temp_automatic = s.copy_to_temp_automatic;
-  state.video_problems = s.video_problems;
-  state.lab_directory = s.lab_directory;
-  state.zoom_mode = s.zoom_mode;
-}
-
 void apply_start_settings() {
-  settings_to_state(start_settings());
-  state.browser_mode = state.browser_mode_default;
+  state.settings = start_settings();
+  state.browser_mode = state.settings.browser_mode_default;
 }
 
 QString settings_file_path() {
@@ -237,7 +193,7 @@ void read_settings() {
   const auto lines = read_text_lines(settings_file_path());
   // Fields the file does not reach keep their values in the state; values out of
   // range fall back to the start values.
-  const SettingsParse parse = parse_settings(lines.value_or(QStringList()), start, settings_from_state());
+  const SettingsParse parse = parse_settings(lines.value_or(QStringList()), start, state.settings);
   Settings values = parse.values;
   if (parse.lines_read >= 3) state.browser_mode = values.browser_mode_default;
   if (parse.lines_read >= 7) state.help_topic = values.advanced_interface ? 10 : 2;
@@ -245,13 +201,13 @@ void read_settings() {
     values = settings_after_failure(values, start);
     state.browser_mode = true;
   }
-  settings_to_state(values);
+  state.settings = values;
   apply_zoom_caption();
 }
 
 bool write_settings() {
-  if (!write_file_atomic(settings_file_path(), crlf_text(format_settings(settings_from_state())))) return false;
-  state.browser_mode = state.browser_mode_default;
+  if (!write_file_atomic(settings_file_path(), crlf_text(format_settings(state.settings)))) return false;
+  state.browser_mode = state.settings.browser_mode_default;
   return true;
 }
 
@@ -265,7 +221,7 @@ QString zoom_caption(int zoom_mode) {
 }
 
 void apply_zoom_caption() {
-  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.zoom_mode));
+  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.settings.zoom_mode));
 }
 
 }  // namespace zvk

@@ -3,34 +3,12 @@
 // changes. Parsing and formatting are pure; read_settings/write_settings apply them.
 #pragma once
 
+#include "core/experiment_state.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zvk {
-
-// The eighteen persisted preferences, in file order.
-struct Settings {
-  int video_cursor = 10;                // 1: 10 up arrow, 2 cross, 5 size
-  bool allow_data_retrieval = false;    // 2
-  bool browser_mode_default = true;     // 3
-  double video_speed_delay = 0;         // 4
-  bool allow_any_data_file_name = true; // 5
-  int max_points = 50;                  // 6
-  bool advanced_interface = false;      // 7
-  bool capture_board_installed = false; // 8
-  float default_fps = 30;               // 9
-  bool allow_capture_save = true;       // 10: written -1 / 0
-  QString capture_file_name;            // 11
-  QString temp_file_name;               // 12
-  bool copy_to_temp = false;            // 13: written -1 / 0
-  bool defaults_locked = false;         // 14: written 1 / 0
-  bool copy_to_temp_automatic = false;  // 15: written 1 / 0
-  bool video_problems = false;          // 16: written -1 / 0
-  QString lab_directory;                // 17
-  int zoom_mode = 0;                    // 18: 0 stretch, 1 zoom 1x, 2 zoom 0.5x, 3 zoom 2x
-
-  bool operator==(const Settings&) const = default;
-};
 
 inline constexpr int settings_line_count = 18;
 
@@ -75,10 +53,6 @@ Settings settings_after_failure(const Settings& read, const Settings& start);
 // their shortest form ("0", "30", "29.97"), texts as they are.
 QStringList format_settings(const Settings& settings);
 
-// The persisted fields of `state`, and back.
-Settings settings_from_state();
-void settings_to_state(const Settings& settings);
-
 // Sets the start values in the state (and browser_mode = browser_mode_default), as
 // start-up does before reading the file.
 void apply_start_settings();
@@ -97,7 +71,7 @@ void read_settings();
 // browser_mode = browser_mode_default. Silent; true when written.
 bool write_settings();
 
-// The caption of the main window's menu action `video_stretch` for state.zoom_mode:
+// The caption of the main window's menu action `video_stretch` for state.settings.zoom_mode:
 // "Stretch to Window", "Zoom 1x", "Zoom 0.5x", "Zoom 2x". Nothing when the action
 // does not exist.
 void apply_zoom_caption();

@@ -110,12 +110,12 @@ AviParameterRecord decode_avi_record(const QByteArray& bytes) {
   return r;
 }
 
-AviParameterRecord make_avi_record(const AviParameters& p) {
+AviParameterRecord make_avi_record(const ExperimentParams& p) {
   AviParameterRecord r;
   std::memcpy(r.marker.data(), avi_marker, 16);
   r.frame_step = round_to_int32(p.frame_step);
   r.max_frame = p.max_frame;
-  r.scale_x = r.scale_y = p.scale;
+  r.scale_x = r.scale_y = p.video_scale_x;
   r.mass1 = p.mass1;
   r.mass2 = p.mass2;
   r.fps = p.fps;
@@ -125,12 +125,12 @@ AviParameterRecord make_avi_record(const AviParameters& p) {
   return r;
 }
 
-AviParameters avi_parameters_of(const AviParameterRecord& r) {
-  AviParameters p;
+ExperimentParams avi_parameters_of(const AviParameterRecord& r, const ExperimentParams& base) {
+  ExperimentParams p = base;
   p.frame_step = r.frame_step < 1 ? 1 : r.frame_step;
   p.max_frame = r.max_frame;
   p.min_frame = r.min_frame;
-  p.scale = std::isfinite(r.scale_x) && r.scale_x > 0 ? r.scale_x : 400.0f;
+  p.video_scale_x = p.video_scale_y = std::isfinite(r.scale_x) && r.scale_x > 0 ? r.scale_x : 400.0f;
   p.mass1 = std::isfinite(r.mass1) && r.mass1 > 0 ? r.mass1 : 1.0f;
   p.mass2 = std::isfinite(r.mass2) && r.mass2 >= 0 ? r.mass2 : 0.0f;
   p.fps = std::isfinite(r.fps) && r.fps > 0 ? r.fps : 30.0f;
@@ -209,16 +209,7 @@ void read_avi_parameters() {
     state.avi_params_found = false;
     return;
   }
-  const AviParameters p = avi_parameters_of(result.record);
-  state.frame_step = p.frame_step;
-  state.max_frame = p.max_frame;
-  state.video_scale_x = state.video_scale_y = p.scale;
-  state.mass1 = p.mass1;
-  state.mass2 = p.mass2;
-  state.fps = p.fps;
-  state.min_frame = p.min_frame;
-  state.inertia1 = p.inertia1;
-  state.inertia2 = p.inertia2;
+  state.params = avi_parameters_of(result.record, state.params);
   show_parameter_readouts();
   reset_mass_captions();
   state.avi_params_found = true;
@@ -230,17 +221,7 @@ void set_video_reopen_hooks(std::function<void()> close_video, std::function<voi
 }
 
 bool write_avi_parameters() {
-  AviParameters p;
-  p.frame_step = state.frame_step;
-  p.max_frame = state.max_frame;
-  p.min_frame = state.min_frame;
-  p.scale = state.video_scale_x;
-  p.mass1 = state.mass1;
-  p.mass2 = state.mass2;
-  p.fps = state.fps;
-  p.inertia1 = state.inertia1;
-  p.inertia2 = state.inertia2;
-  const AviParameterRecord record = make_avi_record(p);
+  const AviParameterRecord record = make_avi_record(state.params);
 
   const VideoReopenHooks hooks = reopen_hooks();
   if (hooks.close_video) hooks.close_video();

@@ -3,6 +3,8 @@
 // the end of the file, and the state operations that read and write it.
 #pragma once
 
+#include "core/experiment_state.h"
+
 #include "platform/riff_file.h"
 
 #include <QByteArray>
@@ -39,30 +41,22 @@ struct AviParameterRecord {
   bool has_marker() const;
 };
 
-// The parameters a record carries, as the experiment uses them.
-struct AviParameters {
-  double frame_step = 1;
-  std::int32_t max_frame = 0;
-  std::int32_t min_frame = 0;
-  float scale = 400;
-  float mass1 = 1, mass2 = 0;
-  float fps = 30;
-  float inertia1 = 0, inertia2 = 0;
-};
-
 // The 92 bytes of the record in memory (the chunk stores the first 80).
 QByteArray encode_avi_record(const AviParameterRecord& record);
 // Reads a record from up to 92 bytes; missing bytes read as 0.
 AviParameterRecord decode_avi_record(const QByteArray& bytes);
 
 // A record with the marker: frame step rounded to a whole number (halves to even,
-// kept within 32 bits), both scales = scale, reserved fields 0.
-AviParameterRecord make_avi_record(const AviParameters& parameters);
+// kept within 32 bits), both scales = video_scale_x, reserved fields 0; the origin
+// is not stored.
+AviParameterRecord make_avi_record(const ExperimentParams& parameters);
 // The values of a record with the reader's clamps: a frame step below 1 becomes 1, a
 // scale that is not above 0 becomes 400, mass 1 not above 0 becomes 1, a negative
 // mass 2 becomes 0, frames per second not above 0 become 30; a value that is not a
 // finite number is treated the same way (inertias then become 0).
-AviParameters avi_parameters_of(const AviParameterRecord& record);
+// The origin is taken from `base` (the chunk does not store one); both scales are
+// the record's scale.
+ExperimentParams avi_parameters_of(const AviParameterRecord& record, const ExperimentParams& base = {});
 
 // Which test the search applies to the last chunk header of a walk.
 enum class ChunkSearch {

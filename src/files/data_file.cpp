@@ -137,14 +137,14 @@ DataReadStatus status_of(const Items& items) {
 }
 
 bool range_refused(const DataFileRecord& r, const DataParseLimits& limits) {
-  if (r.min_frame < 0 || r.max_frame > limits.last_frame) return true;
-  if (!(r.frame_step >= 1) || r.max_frame < r.min_frame) return true;
-  const double count = std::floor((static_cast<double>(r.max_frame) - r.min_frame) / r.frame_step);
+  if (r.params.min_frame < 0 || r.params.max_frame > limits.last_frame) return true;
+  if (!(r.params.frame_step >= 1) || r.params.max_frame < r.params.min_frame) return true;
+  const double count = std::floor((static_cast<double>(r.params.max_frame) - r.params.min_frame) / r.params.frame_step);
   return count > limits.max_points;
 }
 
 int point_count_of(const DataFileRecord& r) {
-  return static_cast<int>(std::floor((static_cast<double>(r.max_frame) - r.min_frame) / r.frame_step));
+  return static_cast<int>(std::floor((static_cast<double>(r.params.max_frame) - r.params.min_frame) / r.params.frame_step));
 }
 
 bool read_points(Items& items, DataFileRecord& r) {
@@ -163,9 +163,9 @@ void parse_current(Items& items, const DataParseLimits& limits, DataParseResult&
   DataFileRecord& r = out.record;
   DataFileRecord read = r;
   if (!items.text(read.file_path) || !items.text(read.caption)) return;
-  if (!items.pair(read.mass1) || !items.pair(read.mass2) || !items.pair(read.inertia1) ||
-      !items.pair(read.inertia2) || !items.pair(read.frame_step) || !items.pair(read.min_frame) ||
-      !items.pair(read.max_frame))
+  if (!items.pair(read.params.mass1) || !items.pair(read.params.mass2) || !items.pair(read.params.inertia1) ||
+      !items.pair(read.params.inertia2) || !items.pair(read.params.frame_step) || !items.pair(read.params.min_frame) ||
+      !items.pair(read.params.max_frame))
     return;
   if (range_refused(read, limits)) {
     out.status = DataReadStatus::Refused;
@@ -173,12 +173,14 @@ void parse_current(Items& items, const DataParseLimits& limits, DataParseResult&
   }
   r = read;
   out.parameters_read = true;
-  if (!items.pair(r.scale)) return;
+  float scale = 0;
+  if (!items.pair(scale)) return;
+  r.params.video_scale_x = r.params.video_scale_y = scale;
   out.scale_read = true;
   float x = 0, y = 0;
   if (!items.pair(x) || !items.pair(y)) return;
-  r.x_origin = x;
-  r.y_origin = y;
+  r.params.x_origin = x;
+  r.params.y_origin = y;
   out.origin_read = true;
   // Five separator lines of two items and the five column headings.
   if (!items.skip(15)) return;
@@ -192,21 +194,23 @@ void parse_older(Items& items, const DataParseLimits& limits, DataParseResult& o
   read.older_layout = true;
   QString captions[5];
   float second_value = 0;
-  if (!items.text(captions[0]) || !items.f32(read.mass1) || !items.text(captions[1]) || !items.f32(second_value) ||
-      !items.text(captions[2]) || !items.f64(read.frame_step) || !items.text(captions[3]) ||
-      !items.i32(read.min_frame) || !items.text(captions[4]) || !items.i32(read.max_frame) || !items.pair(read.scale) ||
+  float scale = 0;
+  if (!items.text(captions[0]) || !items.f32(read.params.mass1) || !items.text(captions[1]) || !items.f32(second_value) ||
+      !items.text(captions[2]) || !items.f64(read.params.frame_step) || !items.text(captions[3]) ||
+      !items.i32(read.params.min_frame) || !items.text(captions[4]) || !items.i32(read.params.max_frame) || !items.pair(scale) ||
       !items.skip(5))
     return;
+  read.params.video_scale_x = read.params.video_scale_y = scale;
   if (range_refused(read, limits)) {
     out.status = DataReadStatus::Refused;
     return;
   }
   if (captions[1] == QLatin1String("I (kgm^2)")) {
-    read.inertia1 = second_value;
-    read.mass2 = 0;
+    read.params.inertia1 = second_value;
+    read.params.mass2 = 0;
     out.inertia1_read = true;
   } else {
-    read.mass2 = second_value;
+    read.params.mass2 = second_value;
   }
   for (const QString& c : captions) read.button_captions << c;
   r = read;
@@ -215,34 +219,22 @@ void parse_older(Items& items, const DataParseLimits& limits, DataParseResult& o
   if (!read_points(items, r)) return;
   float x = 0, y = 0;
   if (!items.skip(2) || !items.f32(x) || !items.f32(y)) return;
-  r.x_origin = x;
-  r.y_origin = y;
+  r.params.x_origin = x;
+  r.params.y_origin = y;
   out.origin_read = true;
-  if (!items.pair(r.inertia1)) return;
+  if (!items.pair(r.params.inertia1)) return;
   out.inertia1_read = true;
-  if (!items.pair(r.inertia2)) return;
+  if (!items.pair(r.params.inertia2)) return;
   out.inertia2_read = true;
   out.status = DataReadStatus::Ok;
 }
 
 void apply_record(const DataParseResult& result) {
   const DataFileRecord& r = result.record;
-  if (result.parameters_read) {
-    state.mass1 = r.mass1;
-    state.mass2 = r.mass2;
-    if (result.inertia1_read) state.inertia1 = r.inertia1;
-    if (result.inertia2_read) state.inertia2 = r.inertia2;
-    state.frame_step = r.frame_step;
-    state.min_frame = r.min_frame;
-    state.max_frame = r.max_frame;
-    recount_points();
-  }
-  if (result.scale_read) state.video_scale_x = state.video_scale_y = r.scale;
-  if (result.origin_read) {
-    state.x_origin = r.x_origin;
-    state.y_origin = r.y_origin;
-  }
-  const std::size_t needed = static_cast<std::size_t>(std::max(state.max_points, 0)) + 4;
+  // The record's parameters began as the state's: what was not read is unchanged.
+  state.params = r.params;
+  if (result.parameters_read) recount_points();
+  const std::size_t needed = static_cast<std::size_t>(std::max(state.settings.max_points, 0)) + 4;
   if (state.t_values.size() < needed || state.x1_values.size() < needed) resize_data_arrays();
   const std::size_t n = std::min({r.points.size(), state.t_values.size(), state.x1_values.size(),
                                   state.y1_values.size(), state.x2_values.size(), state.y2_values.size()});
@@ -265,8 +257,8 @@ void apply_record(const DataParseResult& result) {
 }
 
 void failed_read_defaults() {
-  state.video_scale_x = state.video_scale_y = 400;
-  state.x_origin = state.y_origin = 0;
+  state.params.video_scale_x = state.params.video_scale_y = 400;
+  state.params.x_origin = state.params.y_origin = 0;
 }
 
 }  // namespace
@@ -277,14 +269,14 @@ QString format_data_number(double v) { return format_number_text(v, 17); }
 QByteArray format_data_file(const DataFileRecord& r) {
   QStringList lines;
   lines << quoted(QString::fromLatin1(data_format_line)) << quoted(r.file_path) << quoted(r.caption)
-        << label_line("Mass 1", format_data_number(r.mass1)) << label_line("Mass 2", format_data_number(r.mass2))
-        << label_line("Inertia 1", format_data_number(r.inertia1))
-        << label_line("Inertia 2", format_data_number(r.inertia2))
-        << label_line("Frame Step", format_data_number(r.frame_step))
-        << label_line("Minimum Frame", QString::number(r.min_frame))
-        << label_line("Maximum Frame", QString::number(r.max_frame))
-        << label_line("Scale", format_data_number(r.scale)) << label_line("x origin", format_data_number(r.x_origin))
-        << label_line("y_origin", format_data_number(r.y_origin));
+        << label_line("Mass 1", format_data_number(r.params.mass1)) << label_line("Mass 2", format_data_number(r.params.mass2))
+        << label_line("Inertia 1", format_data_number(r.params.inertia1))
+        << label_line("Inertia 2", format_data_number(r.params.inertia2))
+        << label_line("Frame Step", format_data_number(r.params.frame_step))
+        << label_line("Minimum Frame", QString::number(r.params.min_frame))
+        << label_line("Maximum Frame", QString::number(r.params.max_frame))
+        << label_line("Scale", format_data_number(r.params.video_scale_x)) << label_line("x origin", format_data_number(r.params.x_origin))
+        << label_line("y_origin", format_data_number(r.params.y_origin));
   for (int i = 0; i < 5; ++i) lines << QStringLiteral("\"-----\",\"-----\"");
   lines << QStringLiteral("\"t(s)\",\"x1(m)\",\"y1(m)\",\"x2(m)\",\"y2(m)\"");
   for (const DataPoint& p : r.points) {
@@ -295,8 +287,10 @@ QByteArray format_data_file(const DataFileRecord& r) {
   return crlf_text(lines);
 }
 
-DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits) {
+DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits,
+                                const ExperimentParams& base) {
   DataParseResult out;
+  out.record.params = base;
   Items items(bytes);
   QString first;
   if (items.text(first)) {
@@ -322,18 +316,18 @@ DataFileOutcome read_data_file(const QString& path) {
   } else {
     const QByteArray bytes = file.readAll();
     file.close();
-    const DataParseResult result = parse_data_file(bytes, {state.last_frame, state.max_points});
+    const DataParseResult result = parse_data_file(bytes, {state.last_frame, state.settings.max_points}, state.params);
     switch (result.status) {
       case DataReadStatus::Ok:
         apply_record(result);
         state.data_file_path = path;
         if (state.t_values.size() > 1 && state.t_values[1] - state.t_values[0] > 0)
-          state.fps = static_cast<float>(state.frame_step / (state.t_values[1] - state.t_values[0]));
+          state.params.fps = static_cast<float>(state.params.frame_step / (state.t_values[1] - state.t_values[0]));
         return DataFileOutcome::Read;
       case DataReadStatus::Truncated:
         apply_record(result);
         if (result.parameters_read) state.data_file_path = path;
-        state.x_origin = state.y_origin = 0;
+        state.params.x_origin = state.params.y_origin = 0;
         outcome = DataFileOutcome::Truncated;
         break;
       case DataReadStatus::Refused:
@@ -355,16 +349,7 @@ DataFileRecord data_record_from_state(const QString& path) {
   r.file_path = path;
   QWidget* main = main_window();
   r.caption = main ? main->windowTitle() : QStringLiteral("Zelvan-Kinetics-") + state.video_name;
-  r.mass1 = state.mass1;
-  r.mass2 = state.mass2;
-  r.inertia1 = state.inertia1;
-  r.inertia2 = state.inertia2;
-  r.frame_step = state.frame_step;
-  r.min_frame = state.min_frame;
-  r.max_frame = state.max_frame;
-  r.scale = state.video_scale_x;
-  r.x_origin = state.x_origin;
-  r.y_origin = state.y_origin;
+  r.params = state.params;
   const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
                                        state.x2_values.size(), state.y2_values.size()});
   const std::size_t count = state.point_count < 0 ? 0 : std::min(static_cast<std::size_t>(state.point_count) + 1, arrays);

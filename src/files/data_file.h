@@ -4,6 +4,8 @@
 // reads it into and writes it from the experiment state.
 #pragma once
 
+#include "core/experiment_state.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,12 +24,9 @@ struct DataPoint {
 struct DataFileRecord {
   QString file_path;  // line 2: the path the file was saved to
   QString caption;    // line 3: the main window caption at saving
-  float mass1 = 1, mass2 = 0;
-  float inertia1 = 0, inertia2 = 0;
-  double frame_step = 1;
-  std::int32_t min_frame = 0, max_frame = 0;
-  float scale = 400;
-  float x_origin = 0, y_origin = 0;
+  // Lines 4-16: masses, inertias, frame step, range, scale (video_scale_x; both
+  // scales are read from it) and origin. The rate is not stored.
+  ExperimentParams params;
   std::vector<DataPoint> points;  // point i on line 20 + i
 
   // Older layout only: the captions of the mass-1, mass-2, frame-step, minimum-frame
@@ -85,7 +84,10 @@ struct DataParseResult {
 // Int((max - min) / step) exceeds `max_points`. Never reads more than point count + 1
 // points; lines after them are ignored. Items are as ItemReader gives them (quoted
 // items keep their commas).
-DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits);
+// The record's parameters start as `base`, so the fields a cut file does not reach
+// keep their values there.
+DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits,
+                                const ExperimentParams& base = {});
 
 // State operations.
 
@@ -102,7 +104,7 @@ enum class DataFileOutcome {
 };
 
 // Reads the data file at `path` into the state (limits: state.last_frame and
-// state.max_points). Read: the parameters, both scales, origin and the points
+// state.settings.max_points). Read: the parameters, both scales, origin and the points
 // 0..point_count; data_file_path = `path` (the file actually read, not the path
 // written inside it); point_count recounted; fps = frame_step / (t1 - t0) when
 // t1 - t0 > 0; the readouts shown (older layout: the button captions from the file,

@@ -195,14 +195,14 @@ void PhysicsFileOpen::load() {
   show_dir(dir);
 
   video_selected = data_selected = parameter_file_missing = false;
-  if (state.allow_data_retrieval) {
+  if (state.settings.allow_data_retrieval) {
     check1->setVisible(true);
     check1->setEnabled(true);
   }
-  if (state.copy_to_temp) {
+  if (state.settings.copy_to_temp) {
     check2->setVisible(true);
     check2->setEnabled(true);
-    if (state.copy_to_temp_automatic) {
+    if (state.settings.copy_to_temp_automatic) {
       set_control_geometry(check2, 120, OUT_OF_SIGHT, 2880, 270);
       check2->setChecked(true);
       set_control_geometry(label1, 120, 2760, 2880, 270);
@@ -346,7 +346,7 @@ class VideoFileOptions : public ChildDialog {
                                   QStringLiteral("Option2"), 240, 600, 4500, 300);
     auto* label = place_control(new QLabel(this), QStringLiteral("Label1"), 240, 1000, 4600, 1200);
     label->setWordWrap(true);
-    label->setText(QStringLiteral("You have selected a capture rate of ") + QString::number(state.fps) +
+    label->setText(QStringLiteral("You have selected a capture rate of ") + QString::number(state.params.fps) +
                    QStringLiteral(" FPS.  To change this value, press Cancel, then change the capture rate using the "
                                   "FPS Menu Item.  The FPS setting is not used with digital cameras."));
     label->setVisible(false);

@@ -122,7 +122,7 @@ void close_previous_experiment() {
 }
 
 bool copy_to_temp_file() {
-  QString target = state.temp_file_name.trimmed();
+  QString target = state.settings.temp_file_name.trimmed();
   if (target.isEmpty()) target = default_temp_file_name();
   target = normalize_path(target);
   const QString source = state.video_file;
@@ -153,12 +153,12 @@ OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path) {
   } else if (QFileInfo(parameter_file_path).isDir() || !file.open(QIODevice::ReadOnly)) {
     outcome = OlderFileOutcome::Unreadable;
   } else {
-    const OlderParameters p = parse_param_text(file.readAll());
+    const OlderParameters p = parse_param_text(file.readAll(), state.params);
     file.close();
     apply_older_parameters(p);
     if (p.status == ParamTextStatus::Unreadable) outcome = OlderFileOutcome::Unreadable;
   }
-  if (outcome != OlderFileOutcome::Read) state.video_scale_x = state.video_scale_y = 400;
+  if (outcome != OlderFileOutcome::Read) state.params.video_scale_x = state.params.video_scale_y = 400;
   clamp_frame_range();
   apply_video_geometry();
   return outcome;
@@ -176,7 +176,7 @@ void open_video_by_path() {
   const VideoNames names = derive_video_names(state.video_file, state.app_path);
   state.last_open_directory = names.directory;
   state.last_open_drive = drive_of(names.directory);
-  if (state.browser_mode && state.copy_to_temp_automatic) copy_to_temp_file();
+  if (state.browser_mode && state.settings.copy_to_temp_automatic) copy_to_temp_file();
   if (QWidget* w = main_window()) w->setWindowTitle(names.caption);
   state.video_name = names.video_name;
   state.lab_document_path = names.lab_document_path;
@@ -195,10 +195,10 @@ void open_video_by_path() {
 }
 
 void apply_default_parameters() {
-  state.max_frame = state.last_frame;
-  set_readout(QStringLiteral("frame"), QString::number(state.max_frame));
+  state.params.max_frame = state.last_frame;
+  set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
   clamp_frame_range();
-  state.advanced_interface = true;
+  state.settings.advanced_interface = true;
   state.help_topic = 10;
   arrange_readouts();
   const QString vcr = QStringLiteral("VCR");

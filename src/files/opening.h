@@ -39,7 +39,7 @@ void open_video_by_path();
 void open_video_by_path(const QString& path);
 
 // Copies state.video_file (and its older parameter file when there is one) to
-// state.temp_file_name (and its "txt" name) and makes the copy state.video_file.
+// state.settings.temp_file_name (and its "txt" name) and makes the copy state.video_file.
 // Nothing is copied when the two name the same file (compared by identity: the same
 // file through another spelling, a link or a hard link counts as the same); the
 // source is never deleted or changed. The copy is written beside the target and

@@ -3,6 +3,8 @@
 // read to the experiment state.
 #pragma once
 
+#include "core/experiment_state.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -23,25 +25,20 @@ enum class ParamTextStatus {
 // inertia2 = 0, until items 10 and 11 overwrite the inertias.
 struct OlderParameters {
   ParamTextStatus status = ParamTextStatus::Short;
-  int items_read = 0;          // 0..11
-  double frame_step = 1;       // item 1
-  std::int32_t max_frame = 0;  // item 2
-  float scale = 400;           // item 3 (item 4, scale y, is ignored)
-  float mass1 = 1;             // item 5
-  float mass2 = 0;             // item 6
-  float fps = 30;              // item 7
+  int items_read = 0;             // 0..11
   bool item6_is_inertia = false;  // item 8 = 1
-  std::int32_t min_frame = 0;  // item 9
-  float inertia1 = 0;          // item 10, or item 6 when item 8 is 1
-  float inertia2 = 0;          // item 11
+  // `base` with the items read applied in file order: 1 frame_step, 2 max_frame,
+  // 3 both scales (item 4, scale y, is ignored), 5 mass1, 6 mass2, 7 fps, 9 min_frame,
+  // 10 inertia1 (or item 6 when item 8 is 1), 11 inertia2. The origin is not stored.
+  ExperimentParams params;
 };
 
-OlderParameters parse_param_text(const QByteArray& bytes);
+OlderParameters parse_param_text(const QByteArray& bytes, const ExperimentParams& base = {});
 
-// Applies the items read to the state in file order (a field whose item was not read
-// keeps its value; video_scale_y follows video_scale_x), then shows frame step,
-// maximum frame, the masses and minimum frame on the readout panel and gives the mass
-// buttons their captions. The caller clamps the frame range and sets the drawing
+// Makes the parameters read the experiment's (parse with the state's parameters as
+// the base, so a field whose item was not read keeps its value), then shows frame
+// step, maximum frame, the masses and minimum frame on the readout panel and gives the
+// mass buttons their captions. The caller clamps the frame range and sets the drawing
 // scale.
 void apply_older_parameters(const OlderParameters& parameters);
 

@@ -77,7 +77,7 @@ class SaveDatTxt : public ChildDialog {
     params_ = place_control(new QRadioButton(QStringLiteral("Save experimental parameters in avi file."), this),
                             QStringLiteral("save_parameters"), 240, 900, 3500, 300);
     clipboard_->setChecked(true);
-    params_->setEnabled(state.advanced_interface);
+    params_->setEnabled(state.settings.advanced_interface);
     QPushButton* ok = push_button(this, "Command2", "OK", 480, 1500);
     QPushButton* cancel = push_button(this, "Command1", "Cancel", 2160, 1500);
     help_on_press(clipboard_, save_help(QStringLiteral("Use this option to copy the data onto the clipboard.")));
@@ -113,7 +113,7 @@ class SaveDatTxt : public ChildDialog {
       set_clipboard_text(clipboard_data_text(caption));
       unload();
     } else if (data_->isChecked()) {
-      if (state.allow_any_data_file_name) {
+      if (state.settings.allow_any_data_file_name) {
         show_data_save_as();
         unload();
         return;
@@ -239,8 +239,8 @@ class MassOrInertia : public ChildDialog {
     QPushButton* ok = push_button(this, "Command1", "OK", 360, 3480);
     QPushButton* cancel = push_button(this, "Command2", "Cancel", 2280, 3480);
 
-    const float mass = object == 2 ? state.mass2 : state.mass1;
-    const float inertia = object == 2 ? state.inertia2 : state.inertia1;
+    const float mass = object == 2 ? state.params.mass2 : state.params.mass1;
+    const float inertia = object == 2 ? state.params.inertia2 : state.params.inertia1;
     text1_->setText(QString::number(static_cast<double>(mass), 'g', 7));
     text2_->setText(QString::number(static_cast<double>(inertia), 'g', 7));
     text1_->selectAll();
@@ -284,13 +284,13 @@ class MassOrInertia : public ChildDialog {
     clear_parameter_check(object_ == 2 ? QStringLiteral("Mass 2") : QStringLiteral("Mass 1"));
     const double mass = leading_number(text1_->text());
     if (std::isfinite(mass) && mass >= 0 && mass <= std::numeric_limits<float>::max()) {
-      float& m = object_ == 2 ? state.mass2 : state.mass1;
+      float& m = object_ == 2 ? state.params.mass2 : state.params.mass1;
       m = static_cast<float>(mass);
       set_readout(object_ == 2 ? QStringLiteral("Label14") : QStringLiteral("Label13"), format_number(m));
     }
     const double inertia = leading_number(text2_->text());
     if (std::isfinite(inertia) && inertia >= 0 && inertia <= std::numeric_limits<float>::max())
-      (object_ == 2 ? state.inertia2 : state.inertia1) = static_cast<float>(inertia);
+      (object_ == 2 ? state.params.inertia2 : state.params.inertia1) = static_cast<float>(inertia);
     unload();
   }
 
@@ -473,12 +473,12 @@ void show_save_dat_txt() {
 QString clipboard_data_text(const QString& caption) {
   const QString tab = QStringLiteral("\t"), end = QStringLiteral("\r\n");
   QString t = caption + end + end;
-  t += QStringLiteral("Mass 1") + tab + clip_number(state.mass1) + tab + QStringLiteral("kg") + end;
-  if (state.mass2 != 0) t += QStringLiteral("Mass 2") + tab + clip_number(state.mass2) + tab + QStringLiteral("kg") + end;
-  if (state.inertia1 != 0)
-    t += QStringLiteral("Inertia 1") + tab + clip_number(state.inertia1) + tab + QStringLiteral("kgm^2") + end;
-  if (state.inertia2 != 0)
-    t += QStringLiteral("Inertia 2") + tab + clip_number(state.inertia2) + tab + QStringLiteral("kgm^2") + end;
+  t += QStringLiteral("Mass 1") + tab + clip_number(state.params.mass1) + tab + QStringLiteral("kg") + end;
+  if (state.params.mass2 != 0) t += QStringLiteral("Mass 2") + tab + clip_number(state.params.mass2) + tab + QStringLiteral("kg") + end;
+  if (state.params.inertia1 != 0)
+    t += QStringLiteral("Inertia 1") + tab + clip_number(state.params.inertia1) + tab + QStringLiteral("kgm^2") + end;
+  if (state.params.inertia2 != 0)
+    t += QStringLiteral("Inertia 2") + tab + clip_number(state.params.inertia2) + tab + QStringLiteral("kgm^2") + end;
   t += end;
   const std::size_t arrays = std::min({state.t_values.size(), state.x1_values.size(), state.y1_values.size(),
                                        state.x2_values.size(), state.y2_values.size()});

@@ -51,7 +51,7 @@ void step_forward_and_redraw() {
   call_hook(h.step_forward);
   call_hook(h.update_data_index);
   redraw_current_overlay();
-  if (state.current_frame + state.frame_step > state.max_frame)
+  if (state.current_frame + state.params.frame_step > state.params.max_frame)
     set_control_enabled(VCR, QStringLiteral("step"), false);
 }
 
@@ -61,7 +61,7 @@ void step_back_and_redraw() {
   set_control_enabled(VCR, QStringLiteral("step"), true);
   call_hook(h.step_back);
   call_hook(h.update_readouts);
-  if (state.current_frame - state.frame_step < state.min_frame)
+  if (state.current_frame - state.params.frame_step < state.params.min_frame)
     set_control_enabled(VCR, QStringLiteral("back"), false);
   redraw_current_overlay();
   call_hook(h.busy_pointer, false);
@@ -101,12 +101,12 @@ QPointF pointer_to_logical(double x_px, double y_px, double w_px, double h_px) {
 
 QPointF pointer_to_window_metres(double x_px, double y_px, double w_px, double h_px) {
   const QPointF l = pointer_to_logical(x_px, y_px, w_px, h_px);
-  return {l.x() / state.video_scale_x, l.y() / state.video_scale_y};
+  return {l.x() / state.params.video_scale_x, l.y() / state.params.video_scale_y};
 }
 
 QPointF pointer_to_data_metres(double x_px, double y_px, double w_px, double h_px) {
   const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
-  return {m.x() - state.x_origin, m.y() - state.y_origin};
+  return {m.x() - state.params.x_origin, m.y() - state.params.y_origin};
 }
 
 void track_pointer(double x_px, double y_px, double w_px, double h_px) {
@@ -251,6 +251,6 @@ void choose_video_cursor(int shape) {
   call_hook(marking_hooks().set_video_pointer_shape, shape);
 }
 
-int cursor_menu_choice() { return g_cursor_choice ? g_cursor_choice : state.video_cursor; }
+int cursor_menu_choice() { return g_cursor_choice ? g_cursor_choice : state.settings.video_cursor; }
 
 }  // namespace zvk

@@ -11,13 +11,13 @@ namespace zvk {
 namespace {
 
 
-double window_width() { return 400.0 / state.video_scale_x; }
-double window_height() { return 300.0 / state.video_scale_y; }
-double unit_length() { return 40.0 / state.video_scale_x; }
+double window_width() { return 400.0 / state.params.video_scale_x; }
+double window_height() { return 300.0 / state.params.video_scale_y; }
+double unit_length() { return 40.0 / state.params.video_scale_x; }
 
 
 bool drawn_marked(const std::vector<float>& x, int k) {
-  return k >= 0 && static_cast<std::size_t>(k) < x.size() && x[k] + state.x_origin > 0;
+  return k >= 0 && static_cast<std::size_t>(k) < x.size() && x[k] + state.params.x_origin > 0;
 }
 
 // The points a drawing pass visits: all 0..point_count, or data_index alone.
@@ -36,11 +36,11 @@ std::vector<int> points_drawn(bool show_all) {
 }
 
 QPointF screen_point(const std::vector<float>& x, const std::vector<float>& y, int k) {
-  return {static_cast<double>(x[k]) + state.x_origin, static_cast<double>(y[k]) + state.y_origin};
+  return {static_cast<double>(x[k]) + state.params.x_origin, static_cast<double>(y[k]) + state.params.y_origin};
 }
 
 void origin_mark(DrawingSurface& s, int width) {
-  const double ox = state.x_origin, oy = state.y_origin, l = unit_length();
+  const double ox = state.params.x_origin, oy = state.params.y_origin, l = unit_length();
   s.set_draw_width(width);
   s.line(ox, oy, ox + l, oy, state.set1_color);
   s.line(ox, oy, ox, oy + l, state.set1_color);
@@ -92,9 +92,9 @@ std::vector<OverlayVector> overlay_vectors() {
   if (mode == VectorMode::None) return out;
   const bool weighted = mass_weighted(mode);
   const VectorRun runs[2] = {
-      vector_run(state.x1_values, state.y1_values, state.point_count, state.x_origin),
-      vector_run(state.x2_values, state.y2_values, state.point_count, state.x_origin)};
-  const double weights[2] = {weighted ? state.mass1 : 1.0, weighted ? state.mass2 : 1.0};
+      vector_run(state.x1_values, state.y1_values, state.point_count, state.params.x_origin),
+      vector_run(state.x2_values, state.y2_values, state.point_count, state.params.x_origin)};
+  const double weights[2] = {weighted ? state.params.mass1 : 1.0, weighted ? state.params.mass2 : 1.0};
 
   double d_max = 0, a_max = 0;
   for (int s = 0; s < 2; ++s) {
@@ -167,7 +167,7 @@ void draw_overlay(DrawingSurface& s) {
   auto circles = [&](const std::vector<float>& x, const std::vector<float>& y, const QColor& fill) {
     for (int k : pts)
       if (drawn_marked(x, k))
-        s.circle(x[k] + state.x_origin, y[k] + state.y_origin, state.circle_radius, s.foreground(),
+        s.circle(x[k] + state.params.x_origin, y[k] + state.params.y_origin, state.circle_radius, s.foreground(),
                  fill);
   };
   auto lines = [&](const std::vector<float>& x, const std::vector<float>& y, const QColor& color) {
@@ -207,11 +207,11 @@ void draw_graph_overlay(DrawingSurface& s) {
   s.set_draw_width(1);
   for (int k : pts)
     if (drawn_marked(state.x1_values, k))
-      s.circle(state.x1_values[k] + state.x_origin, state.y1_values[k] + state.y_origin,
+      s.circle(state.x1_values[k] + state.params.x_origin, state.y1_values[k] + state.params.y_origin,
                state.circle_radius, state.set1_color, state.set1_color);
   for (int k : pts)
     if (drawn_marked(state.x2_values, k))
-      s.circle(state.x2_values[k] + state.x_origin, state.y2_values[k] + state.y_origin,
+      s.circle(state.x2_values[k] + state.params.x_origin, state.y2_values[k] + state.params.y_origin,
                state.circle_radius, state.set2_color, state.set2_color);
 
   auto cross = [&](double x, double y) {
@@ -221,10 +221,10 @@ void draw_graph_overlay(DrawingSurface& s) {
   s.set_draw_width(2);
   const int i = state.data_index;
   if (drawn_marked(state.x1_values, i) && static_cast<std::size_t>(i) < state.y1_values.size())
-    cross(state.x1_values[i] + state.x_origin, state.y1_values[i] + state.y_origin);
+    cross(state.x1_values[i] + state.params.x_origin, state.y1_values[i] + state.params.y_origin);
   if (drawn_marked(state.x2_values, i) && static_cast<std::size_t>(i) < state.y2_values.size())
-    cross(state.x2_values[i] + state.x_origin, state.y2_values[i] + state.y_origin);
-  if (call_hook(marking_hooks().rotation_axis_option)) cross(state.x_origin, state.y_origin);
+    cross(state.x2_values[i] + state.params.x_origin, state.y2_values[i] + state.params.y_origin);
+  if (call_hook(marking_hooks().rotation_axis_option)) cross(state.params.x_origin, state.params.y_origin);
   s.set_draw_width(1);
   call_hook(marking_hooks().draw_time_lines);
 }

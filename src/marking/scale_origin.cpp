@@ -104,9 +104,9 @@ void finish_new_scale() {
                 QStringLiteral("New Video Scale"), QStringLiteral("1")));
   const double scale = metres > 0 ? std::sqrt(d2) / metres : 0;
   if (std::isfinite(scale) && scale > 0 && std::isfinite(static_cast<float>(scale))) {
-    state.previous_scale_x = state.video_scale_x;
-    state.previous_scale_y = state.video_scale_y;
-    state.video_scale_x = state.video_scale_y = static_cast<float>(scale);
+    state.previous_scale_x = state.params.video_scale_x;
+    state.previous_scale_y = state.params.video_scale_y;
+    state.params.video_scale_x = state.params.video_scale_y = static_cast<float>(scale);
     rescale_positions();
     refresh_and_redraw();
     if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Scale"));
@@ -115,8 +115,8 @@ void finish_new_scale() {
 }
 
 void rescale_positions() {
-  const double ry = static_cast<double>(state.previous_scale_y) / state.video_scale_y;
-  const double rx = static_cast<double>(state.previous_scale_x) / state.video_scale_x;
+  const double ry = static_cast<double>(state.previous_scale_y) / state.params.video_scale_y;
+  const double rx = static_cast<double>(state.previous_scale_x) / state.params.video_scale_x;
   const std::size_t n = point_limit();
   for (std::size_t i = 0; i < n; ++i) {
     for (auto* y : {&state.y1_values, &state.y2_values})
@@ -126,8 +126,8 @@ void rescale_positions() {
     for (auto* x : {&state.x1_values, &state.x2_values})
       if (marked((*x)[i])) (*x)[i] = static_cast<float>((*x)[i] * rx);
   }
-  state.x_origin = static_cast<float>(state.x_origin * rx);
-  state.y_origin = static_cast<float>(state.y_origin * ry);
+  state.params.x_origin = static_cast<float>(state.params.x_origin * rx);
+  state.params.y_origin = static_cast<float>(state.params.y_origin * ry);
   refresh_and_redraw();
 }
 
@@ -160,13 +160,13 @@ void start_new_origin_graphs() {
 void set_origin(double window_x, double window_y) {
   auto& h = marking_hooks();
   if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Origin"));
-  const double ox = state.x_origin, oy = state.y_origin;
-  state.x_origin = static_cast<float>(window_x);
-  state.y_origin = static_cast<float>(window_y);
+  const double ox = state.params.x_origin, oy = state.params.y_origin;
+  state.params.x_origin = static_cast<float>(window_x);
+  state.params.y_origin = static_cast<float>(window_y);
   state.cursor_x = state.cursor_y = 0;
   set_readout(QStringLiteral("Label9"), format_number(0.0));
   set_readout(QStringLiteral("Label10"), format_number(0.0));
-  const double dx = ox - state.x_origin, dy = oy - state.y_origin;
+  const double dx = ox - state.params.x_origin, dy = oy - state.params.y_origin;
   const std::size_t n = point_limit();
   for (std::size_t i = 0; i < n; ++i) {
     for (auto* x : {&state.x1_values, &state.x2_values})
@@ -191,11 +191,11 @@ void multiply_scale() {
                                "This will also change all the plots."),
                 QStringLiteral("Change the Scale"), QStringLiteral("1")));
   if (factor <= 0) return;
-  const float scale = static_cast<float>(std::fabs(state.video_scale_x / factor));
+  const float scale = static_cast<float>(std::fabs(state.params.video_scale_x / factor));
   if (!std::isfinite(scale) || scale <= 0) return;
-  state.previous_scale_x = state.video_scale_x;
-  state.previous_scale_y = state.video_scale_y;
-  state.video_scale_x = state.video_scale_y = scale;
+  state.previous_scale_x = state.params.video_scale_x;
+  state.previous_scale_y = state.params.video_scale_y;
+  state.params.video_scale_x = state.params.video_scale_y = scale;
   rescale_positions();
   call_hook(h.redraw_graph_overlay);
   run_hook(app_hooks().recompute_analysis);

@@ -277,13 +277,13 @@ class DefaultsDialog : public ChildDialog {
     yes_no_group(page1_, "browser", QStringLiteral("Use the browser mode as the default?"), l, top(2),
                  [this](bool v) { staged_.browser_default = v; });
     yes_no_group(page1_, "advanced", QStringLiteral("Use the advanced user interface?"), l, top(3), [](bool v) {
-      state.advanced_interface = v;
+      state.settings.advanced_interface = v;
       state.help_topic = v ? 10 : 2;
     });
     yes_no_group(page1_, "capture_board", QStringLiteral("Is there a capture board installed?"), r, top(0),
-                 [](bool v) { state.capture_board_installed = v; });
+                 [](bool v) { state.settings.capture_board_installed = v; });
     yes_no_group(page1_, "video_problems", QStringLiteral("Video Problems?"), r, top(1),
-                 [](bool v) { state.video_problems = v; });
+                 [](bool v) { state.settings.video_problems = v; });
     QGroupBox* cursor = group(page1_, "cursor", QStringLiteral("Default video cursor?"), r, top(2), col_w_, row_h_, false);
     const std::pair<const char*, int> cursors[] = {{"Up Arrow", 10}, {"Cross", 2}, {"Size", 5}};
     double left = 240;
@@ -314,8 +314,8 @@ class DefaultsDialog : public ChildDialog {
     connect(temp_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.temp_file_name = t; });
     auto copy_choice = [this](bool copy_on, bool automatic_on) {
       if (loading_) return;
-      state.copy_to_temp = copy_on;
-      state.copy_to_temp_automatic = automatic_on;
+      state.settings.copy_to_temp = copy_on;
+      state.settings.copy_to_temp_automatic = automatic_on;
     };
     connect(yes, &QRadioButton::toggled, this, [copy_choice](bool on) {
       if (on) copy_choice(true, false);
@@ -337,10 +337,10 @@ class DefaultsDialog : public ChildDialog {
         place_control(new QLineEdit(capture), QStringLiteral("capture_file_text"), 240, 890, col_w_ - 480, 300);
     connect(capture_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.capture_file_name = t; });
     connect(cyes, &QRadioButton::toggled, this, [this](bool on) {
-      if (on && !loading_) state.allow_capture_save = true;
+      if (on && !loading_) state.settings.allow_capture_save = true;
     });
     connect(cno, &QRadioButton::toggled, this, [this](bool on) {
-      if (on && !loading_) state.allow_capture_save = false;
+      if (on && !loading_) state.settings.allow_capture_save = false;
     });
 
     preset_group(page2_, "dimension", QStringLiteral("Data Dimension Options"), l, top(2),
@@ -355,11 +355,11 @@ class DefaultsDialog : public ChildDialog {
     auto* lno = option(lock, QStringLiteral("lock_no"), QStringLiteral("No"), 1200, 360, 900);
     connect(lyes, &QRadioButton::toggled, this, [this](bool on) {
       if (!on || loading_) return;
-      state.defaults_locked = true;
+      state.settings.defaults_locked = true;
       show_explanation(QStringLiteral("Lock Defaults?"));
     });
     connect(lno, &QRadioButton::toggled, this, [](bool on) {
-      if (on) state.defaults_locked = false;
+      if (on) state.settings.defaults_locked = false;
     });
   }
 
@@ -388,31 +388,31 @@ class DefaultsDialog : public ChildDialog {
     loading_ = true;
     // Opening the dialog unlocks: "No" of "Lock Defaults?".
     select("lock_no");
-    state.defaults_locked = false;
-    at_load_ = {state.browser_mode_default, state.advanced_interface, state.capture_board_installed,
-                state.allow_capture_save, state.copy_to_temp, state.copy_to_temp_automatic,
-                state.video_problems, state.defaults_locked, state.default_fps};
+    state.settings.defaults_locked = false;
+    at_load_ = {state.settings.browser_mode_default, state.settings.advanced_interface, state.settings.capture_board_installed,
+                state.settings.allow_capture_save, state.settings.copy_to_temp, state.settings.copy_to_temp_automatic,
+                state.settings.video_problems, state.settings.defaults_locked, state.settings.default_fps};
     state.defaults_dialog_open = true;
 
-    staged_.cursor = state.video_cursor;
-    staged_.data_retrieval = state.allow_data_retrieval;
-    staged_.any_file_name = state.allow_any_data_file_name;
-    staged_.browser_default = state.browser_mode_default;
-    load_preset("dimension", state.max_points, 50, 100);
-    load_preset("fps", state.default_fps, 30, 25);
-    select(state.video_cursor == 2 ? "cursor_cross" : state.video_cursor == 5 ? "cursor_size" : "cursor_up_arrow");
-    select_yes_no("video_problems", state.video_problems);
-    select_yes_no("retrieve", state.allow_data_retrieval);
-    select_yes_no("browser", state.browser_mode_default);
-    select_yes_no("advanced", state.advanced_interface);
-    select_yes_no("capture_board", state.capture_board_installed);
-    select_yes_no("capture_save", state.allow_capture_save);
-    select_yes_no("any_name", state.allow_any_data_file_name);
-    load_preset("speed", state.video_speed_delay, 0, 5000);
-    if (!state.copy_to_temp) select("copy_temp_no");
-    else select(state.copy_to_temp_automatic ? "copy_temp_automatic" : "copy_temp_yes");
-    find_text("capture_file_text")->setText(state.capture_file_name);
-    find_text("temp_file_text")->setText(state.temp_file_name);
+    staged_.cursor = state.settings.video_cursor;
+    staged_.data_retrieval = state.settings.allow_data_retrieval;
+    staged_.any_file_name = state.settings.allow_any_data_file_name;
+    staged_.browser_default = state.settings.browser_mode_default;
+    load_preset("dimension", state.settings.max_points, 50, 100);
+    load_preset("fps", state.settings.default_fps, 30, 25);
+    select(state.settings.video_cursor == 2 ? "cursor_cross" : state.settings.video_cursor == 5 ? "cursor_size" : "cursor_up_arrow");
+    select_yes_no("video_problems", state.settings.video_problems);
+    select_yes_no("retrieve", state.settings.allow_data_retrieval);
+    select_yes_no("browser", state.settings.browser_mode_default);
+    select_yes_no("advanced", state.settings.advanced_interface);
+    select_yes_no("capture_board", state.settings.capture_board_installed);
+    select_yes_no("capture_save", state.settings.allow_capture_save);
+    select_yes_no("any_name", state.settings.allow_any_data_file_name);
+    load_preset("speed", state.settings.video_speed_delay, 0, 5000);
+    if (!state.settings.copy_to_temp) select("copy_temp_no");
+    else select(state.settings.copy_to_temp_automatic ? "copy_temp_automatic" : "copy_temp_yes");
+    find_text("capture_file_text")->setText(state.settings.capture_file_name);
+    find_text("temp_file_text")->setText(state.settings.temp_file_name);
     loading_ = false;
   }
 
@@ -424,14 +424,14 @@ class DefaultsDialog : public ChildDialog {
   }
 
   void restore_immediate() {
-    state.advanced_interface = at_load_.advanced;
+    state.settings.advanced_interface = at_load_.advanced;
     state.help_topic = at_load_.advanced ? 10 : 2;
-    state.capture_board_installed = at_load_.capture_board;
-    state.allow_capture_save = at_load_.capture_save;
-    state.copy_to_temp = at_load_.copy_to_temp;
-    state.copy_to_temp_automatic = at_load_.copy_automatic;
-    state.video_problems = at_load_.video_problems;
-    state.defaults_locked = at_load_.locked;
+    state.settings.capture_board_installed = at_load_.capture_board;
+    state.settings.allow_capture_save = at_load_.capture_save;
+    state.settings.copy_to_temp = at_load_.copy_to_temp;
+    state.settings.copy_to_temp_automatic = at_load_.copy_automatic;
+    state.settings.video_problems = at_load_.video_problems;
+    state.settings.defaults_locked = at_load_.locked;
   }
 
   QFrame* page1_;
@@ -446,22 +446,22 @@ class DefaultsDialog : public ChildDialog {
 
 void DefaultsDialog::save() {
   finished_ = true;
-  state.video_cursor = staged_.cursor;
+  state.settings.video_cursor = staged_.cursor;
   sync_menu_checks();
   apply_video_cursor();
-  state.capture_file_name = staged_.capture_file_name;
-  state.temp_file_name = staged_.temp_file_name;
-  state.allow_data_retrieval = staged_.data_retrieval;
-  state.allow_any_data_file_name = staged_.any_file_name;
-  state.browser_mode_default = staged_.browser_default;
-  state.video_speed_delay = std::isfinite(staged_.speed) ? std::max(0.0, staged_.speed) : 0;
+  state.settings.capture_file_name = staged_.capture_file_name;
+  state.settings.temp_file_name = staged_.temp_file_name;
+  state.settings.allow_data_retrieval = staged_.data_retrieval;
+  state.settings.allow_any_data_file_name = staged_.any_file_name;
+  state.settings.browser_mode_default = staged_.browser_default;
+  state.settings.video_speed_delay = std::isfinite(staged_.speed) ? std::max(0.0, staged_.speed) : 0;
   // A rate of 0 or less (or text that is no number) keeps the old default.
   if (std::isfinite(staged_.fps) && staged_.fps > 0 && staged_.fps <= std::numeric_limits<float>::max()) {
-    state.default_fps = static_cast<float>(staged_.fps);
-    if (state.default_fps != at_load_.default_fps) state.fps = state.default_fps;
+    state.settings.default_fps = static_cast<float>(staged_.fps);
+    if (state.settings.default_fps != at_load_.default_fps) state.params.fps = state.settings.default_fps;
   }
   const double dimension = std::isfinite(staged_.dimension) ? std::clamp(staged_.dimension, 10.0, 10000.0) : 10.0;
-  state.max_points = static_cast<int>(std::lround(dimension));
+  state.settings.max_points = static_cast<int>(std::lround(dimension));
 
   resize_data_arrays();
   clamp_and_seek();
@@ -471,7 +471,7 @@ void DefaultsDialog::save() {
   arrange_readouts();
 
   state.browser_unavailable = false;
-  state.browser_mode = state.browser_mode_default;
+  state.browser_mode = state.settings.browser_mode_default;
   if (state.browser_mode && !at_load_.browser_default) {
     load_browser_window();
     if (state.browser_unavailable) {
@@ -529,7 +529,7 @@ void open_defaults() {
         "as Zelvan-Kinetics."));
     return;
   }
-  if (state.defaults_locked) {
+  if (state.settings.defaults_locked) {
     message_box(QStringLiteral("The Defaults have been locked."));
     return;
   }

@@ -64,7 +64,7 @@ void gravity_graph_screens() {
 }
 
 void mass_dialog(int object) {
-  float& mass = object == 1 ? state.mass1 : state.mass2;
+  float& mass = object == 1 ? state.params.mass1 : state.params.mass2;
   const QString prompt = object == 1 ? QStringLiteral("This is object one's mass. ") : QStringLiteral("This is object two's mass. ");
   const QString title = object == 1 ? QStringLiteral("Mass 1 (kg)") : QStringLiteral("Mass 2 (kg)");
   if (auto m = positive_answer(prompt, title, mass)) {
@@ -75,7 +75,7 @@ void mass_dialog(int object) {
 }
 
 void inertia_dialog(int object) {
-  float& inertia = object == 1 ? state.inertia1 : state.inertia2;
+  float& inertia = object == 1 ? state.params.inertia1 : state.params.inertia2;
   const QString prompt = object == 1 ? QStringLiteral("This is mass one's inertia. ") : QStringLiteral("This is mass two's inertia. ");
   const QString title = object == 1 ? QStringLiteral("Inertia 1 (kg m^2)") : QStringLiteral("Inertia 2 (kg m^2)");
   if (auto i = positive_answer(prompt, title, inertia)) {

@@ -46,7 +46,7 @@ void open_video_file_button() {
   state.options_done = false;
   state.capture_chosen = false;
   state.open_chosen = true;
-  if (state.advanced_interface && state.capture_board_installed) {
+  if (state.settings.advanced_interface && state.settings.capture_board_installed) {
     // The choice window calls back once it is answered; neither choice means Cancel.
     video_file_options([] {
       if (state.capture_chosen) capture_hand_off();
@@ -60,9 +60,9 @@ void open_video_file_button() {
 namespace {
 void capture_hand_off() {
   const QString cap = join_path(state.app_path, QStringLiteral("cap.txt"));
-  const QStringList lines{QCoreApplication::applicationFilePath(), QString::number(static_cast<double>(state.fps)),
-                          state.capture_file_name,
-                          state.allow_capture_save ? QStringLiteral("-1") : QStringLiteral("0")};
+  const QStringList lines{QCoreApplication::applicationFilePath(), QString::number(static_cast<double>(state.params.fps)),
+                          state.settings.capture_file_name,
+                          state.settings.allow_capture_save ? QStringLiteral("-1") : QStringLiteral("0")};
   if (!write_file_atomic(cap, crlf_text(lines))) {
     const FileError error = classify_file_error(cap, true);
     if (error != FileError::AccessError) message_box(platform_error_text(error));

@@ -31,7 +31,7 @@ std::int32_t to_frame(double v) {
   return static_cast<std::int32_t>(std::clamp(std::nearbyint(v), lo, hi));
 }
 
-QString step_text() { return number_text(state.frame_step); }
+QString step_text() { return number_text(state.params.frame_step); }
 }  // namespace
 
 std::optional<double> answer_number(const std::optional<QString>& answer) {
@@ -49,21 +49,21 @@ void set_readout_frame(std::int32_t frame) { set_readout(QStringLiteral("Label1"
 void update_readouts() {
   read_position();
   set_readout(QStringLiteral("Label8"),
-              format_number(static_cast<float>(state.current_frame - state.min_frame) / state.fps));
+              format_number(static_cast<float>(state.current_frame - state.params.min_frame) / state.params.fps));
   set_readout_frame(state.current_frame);
 }
 
 void update_data_index() {
   if (!state.video_open) return;
   read_position();
-  const double step = state.frame_step > 0 ? state.frame_step : 1;
+  const double step = state.params.frame_step > 0 ? state.params.frame_step : 1;
   // Rounds half to even, as the index rule says.
-  const double index = std::nearbyint((state.current_frame - state.min_frame) / step);
+  const double index = std::nearbyint((state.current_frame - state.params.min_frame) / step);
   state.data_index = static_cast<int>(std::clamp(index, -2147483648.0, 2147483647.0));
-  const QString time = format_number(static_cast<float>(state.current_frame - state.min_frame) / state.fps);
+  const QString time = format_number(static_cast<float>(state.current_frame - state.params.min_frame) / state.params.fps);
   set_readout(QStringLiteral("Label8"), time);
   if (state.data_index < 0 || static_cast<std::size_t>(state.data_index) >= state.t_values.size()) {
-    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_frame) / state.fps));
+    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_frame) / state.params.fps));
     set_readout_frame(state.current_frame);
     message_box(QStringLiteral("Subscript out of range"));
     return;
@@ -91,11 +91,11 @@ FrameRange clamp_range(FrameRange r, std::int64_t last_frame, double frame_step,
 }
 
 void clamp_frame_range() {
-  const FrameRange r = clamp_range({state.min_frame, state.max_frame}, state.last_frame, state.frame_step, state.max_points);
-  state.min_frame = static_cast<std::int32_t>(r.min_frame);
-  state.max_frame = static_cast<std::int32_t>(r.max_frame);
-  set_readout(QStringLiteral("frame"), QString::number(state.max_frame));
-  set_readout(QStringLiteral("Label2"), QString::number(state.min_frame));
+  const FrameRange r = clamp_range({state.params.min_frame, state.params.max_frame}, state.last_frame, state.params.frame_step, state.settings.max_points);
+  state.params.min_frame = static_cast<std::int32_t>(r.min_frame);
+  state.params.max_frame = static_cast<std::int32_t>(r.max_frame);
+  set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
+  set_readout(QStringLiteral("Label2"), QString::number(state.params.min_frame));
 }
 
 void clamp_and_seek() {
@@ -105,20 +105,20 @@ void clamp_and_seek() {
 
 void step_forward() {
   if (!state.video_open) return;
-  if (state.current_frame + state.frame_step <= state.max_frame) {
+  if (state.current_frame + state.params.frame_step <= state.params.max_frame) {
     apply_video_geometry();
     send_video_command(QStringLiteral("step physicsvideo wait by ") + step_text());
   }
-  if (state.video_problems) refresh_video();
+  if (state.settings.video_problems) refresh_video();
 }
 
 void step_back() {
   if (!state.video_open) return;
-  if (state.current_frame - state.frame_step >= state.min_frame) {
+  if (state.current_frame - state.params.frame_step >= state.params.min_frame) {
     apply_video_geometry();
     send_video_command(QStringLiteral("step physicsvideo reverse wait by ") + step_text());
   }
-  if (state.video_problems) refresh_video();
+  if (state.settings.video_problems) refresh_video();
 }
 
 void step_forward_one() {
@@ -149,7 +149,7 @@ void step_back_one() {
 
 void playback_delay() {
   // video_speed_delay counts microseconds of waiting; 0 plays as fast as frames show.
-  const double us = std::max(0.0, state.video_speed_delay);
+  const double us = std::max(0.0, state.settings.video_speed_delay);
   if (us <= 0) return;
   QElapsedTimer timer;
   timer.start();
@@ -194,8 +194,8 @@ void play_loop() {
     state.play_from = 0;
     state.play_to = state.last_frame;
   } else {
-    state.play_from = state.min_frame;
-    state.play_to = state.max_frame;
+    state.play_from = state.params.min_frame;
+    state.play_to = state.params.max_frame;
   }
   read_position();
   bool reverse = play_direction() == QLatin1String("Reverse");
@@ -250,15 +250,15 @@ void play_loop() {
     show_basic_controls();
     seek_to_min_frame();
     update_readouts();
-    if (state.video_problems) refresh_video();
+    if (state.settings.video_problems) refresh_video();
     redraw_overlay();
   }
 }
 
 void play_range_by_steps() {
   if (!state.video_open) return;
-  state.play_from = state.min_frame;
-  state.play_to = state.max_frame;
+  state.play_from = state.params.min_frame;
+  state.play_to = state.params.max_frame;
   for (std::int32_t f = state.play_from; f <= state.play_to; ++f) {
     send_video_command(QStringLiteral("step physicsvideo wait by 1"));
     playback_delay();
@@ -269,9 +269,9 @@ void set_min_frame() {
   const auto answer = answer_number(input_box(
       QStringLiteral("This is the minimum frame analyzed.  You may change the value by entering a new value below.  "
                      "You will lose all the data already taken."),
-      QStringLiteral("Minimum frame analyzed"), QString::number(state.min_frame)));
-  if (!answer || *answer == state.min_frame || *answer < 0) return;
-  state.min_frame = to_frame(*answer);
+      QStringLiteral("Minimum frame analyzed"), QString::number(state.params.min_frame)));
+  if (!answer || *answer == state.params.min_frame || *answer < 0) return;
+  state.params.min_frame = to_frame(*answer);
   clamp_and_seek();
   clear_marks();
   recount_points();
@@ -282,9 +282,9 @@ void set_min_frame() {
 void set_max_frame() {
   const auto answer = answer_number(input_box(
       QStringLiteral("This is the maximum frame analyzed.  You may change the value by entering a new value below."),
-      QStringLiteral("Maximum Frame Analyzed"), QString::number(state.max_frame)));
-  if (answer && *answer >= state.frame_step) {
-    state.max_frame = to_frame(*answer);
+      QStringLiteral("Maximum Frame Analyzed"), QString::number(state.params.max_frame)));
+  if (answer && *answer >= state.params.frame_step) {
+    state.params.max_frame = to_frame(*answer);
     clamp_and_seek();
   }
   recount_points();
@@ -298,13 +298,13 @@ void set_frame_step() {
       QStringLiteral("This is the number of frames stepped each time you press the right mouse button in the "
                      "'Physics Video' window or when you press the 'Step' or 'Back' buttons.  You may change the value "
                      "by entering a new value below.  You will lose all the data already taken."),
-      QStringLiteral("Number of frames stepped."), QString::number(state.frame_step)));
-  if (!answer || *answer == state.frame_step || *answer < 1) return;
+      QStringLiteral("Number of frames stepped."), QString::number(state.params.frame_step)));
+  if (!answer || *answer == state.params.frame_step || *answer < 1) return;
   // A step beyond any video's length is as good as the largest frame number.
-  state.frame_step = std::min(*answer, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+  state.params.frame_step = std::min(*answer, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
   clamp_and_seek();
   clear_marks();
-  set_readout(QStringLiteral("Label7"), QString::number(state.frame_step));
+  set_readout(QStringLiteral("Label7"), QString::number(state.params.frame_step));
   recount_points();
   seek_to_min_frame();
   update_data_index();
@@ -312,7 +312,7 @@ void set_frame_step() {
 
 void mark_min_frame() {
   read_position();
-  state.min_frame = state.current_frame;
+  state.params.min_frame = state.current_frame;
   clamp_frame_range();
   clear_marks();
   recount_points();
@@ -321,14 +321,14 @@ void mark_min_frame() {
 
 void mark_max_frame() {
   read_position();
-  state.max_frame = state.current_frame;
+  state.params.max_frame = state.current_frame;
   clamp_frame_range();
   recount_points();
   update_readouts();
 }
 
 static std::optional<double> ask_fps(const QString& prompt) {
-  return answer_number(input_box(prompt, QStringLiteral("Frames per Second"), QString::number(state.fps)));
+  return answer_number(input_box(prompt, QStringLiteral("Frames per Second"), QString::number(state.params.fps)));
 }
 
 void set_fps_video() {
@@ -342,9 +342,9 @@ void set_fps_video() {
       "This is the frames per second value.  For NTSC, this value is 30 FPS.  For PAL, this value is 25 FPS.  If you "
       "are using a high speed camera or time lapse photography, you may change the value by entering a new value "
       "below."));
-  state.previous_fps = state.fps;
+  state.previous_fps = state.params.fps;
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
-    state.fps = state.default_fps = static_cast<float>(*answer);
+    state.params.fps = state.settings.default_fps = static_cast<float>(*answer);
     rescale_times();
     write_settings();
   }
@@ -354,16 +354,16 @@ void set_fps_graphs() {
   const auto answer = ask_fps(QStringLiteral(
       "This is the frames per second value.  For standard video cameras, this value is 30 FPS.  If you are using a "
       "high speed camera or time lapse photography, you may change the value by entering a new value below."));
-  state.previous_fps = state.fps;
+  state.previous_fps = state.params.fps;
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
-    state.fps = static_cast<float>(*answer);
+    state.params.fps = static_cast<float>(*answer);
     rescale_times();
     run_hook(app_hooks().recompute_analysis);
   }
 }
 
 void rescale_times() {
-  const float ratio = state.previous_fps / state.fps;
+  const float ratio = state.previous_fps / state.params.fps;
   const int last = std::min<int>(state.point_count, static_cast<int>(state.t_values.size()) - 1);
   for (int i = 0; i <= last; ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
   const double shown = leading_number(readout(QStringLiteral("Label8")));

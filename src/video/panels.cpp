@@ -217,7 +217,7 @@ void arrange_readouts() {
   QWidget* f = find_control(QStringLiteral("VCRB"), QStringLiteral("vcrb_frame"));
   if (!f) return;
   f->move(f->x(), twips_to_px(3000));
-  if (!state.advanced_interface) {
+  if (!state.settings.advanced_interface) {
     move_row(3, 3000, 0);
     move_row(2, 720, 345);
     move_row(1, 300, 345);
@@ -243,9 +243,9 @@ void play_button() {
   clear_persistent_image();
   if (!state.video_open) return;
   if (control_text(VCR, QStringLiteral("play")) == QLatin1String("Play >")) {
-    if (state.advanced_interface) set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Pause"));
+    if (state.settings.advanced_interface) set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Pause"));
     state.stop_requested = false;
-    if (!state.advanced_interface) set_control_enabled(VCR, QStringLiteral("play"), false);
+    if (!state.settings.advanced_interface) set_control_enabled(VCR, QStringLiteral("play"), false);
     set_control_enabled(VCR, QStringLiteral("step"), false);
     set_control_enabled(VCR, QStringLiteral("back"), false);
     seek_to_min_frame();
@@ -273,7 +273,7 @@ void basic_step_forward_button() {
   set_control_enabled(VCR, QStringLiteral("back"), true);
   step_forward();
   update_readouts();
-  if (state.current_frame + state.frame_step > state.max_frame) set_control_enabled(VCR, QStringLiteral("step"), false);
+  if (state.current_frame + state.params.frame_step > state.params.max_frame) set_control_enabled(VCR, QStringLiteral("step"), false);
   redraw_overlay();
   set_busy_pointer(false);
 }
@@ -284,7 +284,7 @@ void basic_step_back_button() {
   set_control_enabled(VCR, QStringLiteral("step"), true);
   step_back();
   update_readouts();
-  if (state.current_frame - state.frame_step < state.min_frame) set_control_enabled(VCR, QStringLiteral("back"), false);
+  if (state.current_frame - state.params.frame_step < state.params.min_frame) set_control_enabled(VCR, QStringLiteral("back"), false);
   redraw_overlay();
   set_busy_pointer(false);
 }

@@ -74,7 +74,7 @@ void open_video() {
     state.last_frame = static_cast<std::int32_t>(leading_number(state.mci_return)) - 1;
     seek_to_min_frame();
     update_readouts();
-    if (state.video_problems) refresh_video();
+    if (state.settings.video_problems) refresh_video();
   }
   set_busy_pointer(false);
 }
@@ -89,7 +89,7 @@ void close_video() {
 
 void refresh_video() {
   if (!state.video_open) return;
-  if (state.video_problems) set_persistent_image();
+  if (state.settings.video_problems) set_persistent_image();
   send_video_command(QStringLiteral("update physicsvideo hdc") + number_text(handle_for(video_window())));
   if (!state.avi_device) {
     if (QWidget* w = video_window()) w->repaint();
@@ -104,10 +104,10 @@ void read_position() {
 void seek_to_min_frame() {
   if (!state.video_open) return;
   set_busy_pointer(true);
-  state.play_from = state.play_to = state.min_frame;
+  state.play_from = state.play_to = state.params.min_frame;
   send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
                      QStringLiteral(" to ") + number_text(state.play_to));
-  set_readout_frame(state.min_frame);
+  set_readout_frame(state.params.min_frame);
   set_busy_pointer(false);
   set_control_enabled(QStringLiteral("VCR"), QStringLiteral("back"), false);
   set_control_enabled(QStringLiteral("VCR"), QStringLiteral("step"), true);

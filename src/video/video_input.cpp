@@ -13,7 +13,7 @@ VideoInput& video_input() {
 void apply_video_cursor() {
   VideoWindow* w = video_window();
   if (!w) return;
-  switch (state.video_cursor) {
+  switch (state.settings.video_cursor) {
     case 2: w->setCursor(Qt::CrossCursor); break;
     case 5: w->setCursor(Qt::SizeAllCursor); break;
     default: w->setCursor(Qt::UpArrowCursor); break;

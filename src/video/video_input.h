@@ -21,7 +21,7 @@ struct VideoInput {
 
 VideoInput& video_input();
 
-// Sets the video window's pointer shape from state.video_cursor (10 up arrow,
+// Sets the video window's pointer shape from state.settings.video_cursor (10 up arrow,
 // 2 cross, 5 size).
 void apply_video_cursor();
 

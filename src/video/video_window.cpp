@@ -158,7 +158,7 @@ static QString rect_text(double w, double h) { return QStringLiteral("at 0 0") +
 
 void apply_video_geometry() {
   VideoWindow* win = g_video.data();
-  if (state.zoom_mode == 0) {
+  if (state.settings.zoom_mode == 0) {
     send_video_command(QStringLiteral("put physicsvideo source wait"));
     send_video_command(QStringLiteral("put physicsvideo destination wait"));
     return;
@@ -173,7 +173,7 @@ void apply_video_geometry() {
     state.measure_video_size = false;
   }
   const bool large = win ? px_to_twips(win->width()) > 3500 : true;
-  const ZoomRects r = zoom_rects(state.zoom_mode, state.video_width_px, state.video_height_px, large);
+  const ZoomRects r = zoom_rects(state.settings.zoom_mode, state.video_width_px, state.video_height_px, large);
   send_video_command(QStringLiteral("put physicsvideo destination ") + rect_text(r.dest_w, r.dest_h) + QStringLiteral(" wait"));
   send_video_command(QStringLiteral("put physicsvideo source ") + rect_text(r.source_w, r.source_h) + QStringLiteral(" wait"));
 }
@@ -203,13 +203,13 @@ void cycle_zoom() {
                               "The zoom is now 0.5x.", "The zoom is now 2x."};
   static const char* next[] = {"Continuing will change the zoom to 1x.", "Continuing will change the zoom to 0.5x.",
                                "Continuing will change the zoom to 2x.", "Continuing will stretch the video to the window."};
-  const int mode = (state.zoom_mode >= 0 && state.zoom_mode <= 3) ? state.zoom_mode : 0;
+  const int mode = (state.settings.zoom_mode >= 0 && state.settings.zoom_mode <= 3) ? state.settings.zoom_mode : 0;
   QStringList lines = intro;
   lines << QString() << QString::fromLatin1(now[mode]) << QString() << QString::fromLatin1(next[mode]) << QString()
         << QStringLiteral("You will lose all marked data points.");
   if (message_box(message_lines(lines), Buttons::OkCancel) != Answer::Ok) return;
-  state.zoom_mode = (mode + 1) % 4;
-  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.zoom_mode, true));
+  state.settings.zoom_mode = (mode + 1) % 4;
+  set_menu_item_text(QStringLiteral("video_stretch"), zoom_caption(state.settings.zoom_mode, true));
   write_settings();
   state.measure_video_size = true;
   clear_marks();
@@ -235,7 +235,7 @@ void copy_video_picture() {
   frame->resize(twips_to_px(3630), twips_to_px(2730));
   QStringList lines{QStringLiteral("Press OK when you are ready.  The video picture will then be on the clipboard, "
                                    "ready to paste into another application.")};
-  if (state.zoom_mode != 0)
+  if (state.settings.zoom_mode != 0)
     lines << QString()
           << QStringLiteral("This option may not work correctly if the Video-Zoom menu option is not in "
                             "Video-Stretch to Window.");

@@ -55,7 +55,7 @@ struct ZoomRects {
 };
 ZoomRects zoom_rects(int zoom_mode, double w, double h, bool large);
 
-// Sends the rectangle commands for state.zoom_mode.
+// Sends the rectangle commands for state.settings.zoom_mode.
 void apply_video_geometry();
 // apply_video_geometry then refresh_video, when a video is open.
 void apply_and_refresh();

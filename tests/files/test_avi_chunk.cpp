@@ -29,12 +29,12 @@ QByteArray fake_avi() {
                         chunk("LIST", QByteArray("movi") + chunk("00dc", QByteArray(300, '\x5a'))));
 }
 
-AviParameters sample_parameters() {
-  AviParameters p;
+ExperimentParams sample_parameters() {
+  ExperimentParams p;
   p.frame_step = 2;
   p.max_frame = 48;
   p.min_frame = 4;
-  p.scale = 512.5f;
+  p.video_scale_x = 512.5f;
   p.mass1 = 0.25f;
   p.mass2 = 1.5f;
   p.fps = 29.97f;
@@ -43,11 +43,11 @@ AviParameters sample_parameters() {
   return p;
 }
 
-void expect_same(const AviParameters& a, const AviParameters& b) {
+void expect_same(const ExperimentParams& a, const ExperimentParams& b) {
   EXPECT_EQ(a.frame_step, b.frame_step);
   EXPECT_EQ(a.max_frame, b.max_frame);
   EXPECT_EQ(a.min_frame, b.min_frame);
-  EXPECT_EQ(a.scale, b.scale);
+  EXPECT_EQ(a.video_scale_x, b.video_scale_x);
   EXPECT_EQ(a.mass1, b.mass1);
   EXPECT_EQ(a.mass2, b.mass2);
   EXPECT_EQ(a.fps, b.fps);
@@ -70,7 +70,7 @@ TEST(AviRecord, EncodesTheFieldsAtTheirOffsets) {
 }
 
 TEST(AviRecord, RoundsTheFrameStepToAWholeNumber) {
-  AviParameters p = sample_parameters();
+  ExperimentParams p = sample_parameters();
   p.frame_step = 2.6;
   EXPECT_EQ(make_avi_record(p).frame_step, 3);
   p.frame_step = 2.5;  // halves go to even
@@ -98,7 +98,7 @@ TEST(AviChunk, SecondWriteRewritesInPlace) {
   const QByteArray original = fake_avi();
   const QString path = test::scratch_file("twice.avi", original);
   ASSERT_EQ(write_avi_record(path, make_avi_record(sample_parameters())), AviWriteStatus::Appended);
-  AviParameters changed = sample_parameters();
+  ExperimentParams changed = sample_parameters();
   changed.mass1 = 7;
   changed.max_frame = 12;
   ASSERT_EQ(write_avi_record(path, make_avi_record(changed)), AviWriteStatus::Replaced);
@@ -151,9 +151,9 @@ TEST_P(AviClamp, ReadingClampsStoredValues) {
   r.inertia1 = c.inertia1;
   const QString path = test::scratch_file(QString::fromLatin1(c.name) + ".avi", fake_avi());
   ASSERT_EQ(write_avi_record(path, r), AviWriteStatus::Appended);
-  const AviParameters p = avi_parameters_of(read_avi_record(path).record);
+  const ExperimentParams p = avi_parameters_of(read_avi_record(path).record);
   EXPECT_EQ(p.frame_step, c.want_step);
-  EXPECT_EQ(p.scale, c.want_scale);
+  EXPECT_EQ(p.video_scale_x, c.want_scale);
   EXPECT_EQ(p.mass1, c.want_mass1);
   EXPECT_EQ(p.mass2, c.want_mass2);
   EXPECT_EQ(p.fps, c.want_fps);
@@ -195,9 +195,9 @@ TEST(AviChunk, RecordCutShortByTheEndOfTheFileReadsZeros) {
   const QString path = test::scratch_file("cut.avi", bytes);
   const AviReadResult r = read_avi_record(path);
   ASSERT_EQ(r.status, AviReadStatus::Found);
-  const AviParameters p = avi_parameters_of(r.record);
+  const ExperimentParams p = avi_parameters_of(r.record);
   EXPECT_EQ(p.frame_step, 1);
-  EXPECT_EQ(p.scale, 400);
+  EXPECT_EQ(p.video_scale_x, 400);
   EXPECT_EQ(p.fps, 30);
 }
 
@@ -227,7 +227,7 @@ TEST(AviChunk, OtherContainerThatAlreadyCarriesOurChunkIsRewrittenInPlace) {
                                  encode_avi_record(make_avi_record(sample_parameters())).left(80);
   const QByteArray original = QByteArray("\0\0\x01\xba", 4) + QByteArray(200, '\x22') + chunk_bytes;
   const QString path = test::scratch_file("old.mpg", original);
-  AviParameters changed = sample_parameters();
+  ExperimentParams changed = sample_parameters();
   changed.fps = 25;
   ASSERT_EQ(write_avi_record(path, make_avi_record(changed)), AviWriteStatus::Replaced);
   const QByteArray after = test::read_bytes(path);
@@ -286,15 +286,15 @@ class AviState : public ::testing::Test {
 
 TEST_F(AviState, WriteThenReadRestoresTheParameters) {
   state.video_file = test::scratch_file("state.avi", fake_avi());
-  state.frame_step = 2;
-  state.max_frame = 40;
-  state.min_frame = 3;
-  state.video_scale_x = state.video_scale_y = 333;
-  state.mass1 = 0.5f;
-  state.mass2 = 0.75f;
-  state.fps = 60;
-  state.inertia1 = 0.01f;
-  state.inertia2 = 0.02f;
+  state.params.frame_step = 2;
+  state.params.max_frame = 40;
+  state.params.min_frame = 3;
+  state.params.video_scale_x = state.params.video_scale_y = 333;
+  state.params.mass1 = 0.5f;
+  state.params.mass2 = 0.75f;
+  state.params.fps = 60;
+  state.params.inertia1 = 0.01f;
+  state.params.inertia2 = 0.02f;
   ASSERT_TRUE(write_avi_parameters());
   EXPECT_EQ(calls, "close;open;");
   EXPECT_TRUE(prompts->shown.empty());
@@ -302,34 +302,34 @@ TEST_F(AviState, WriteThenReadRestoresTheParameters) {
   reset_experiment();
   read_avi_parameters();
   EXPECT_TRUE(state.avi_params_found);
-  EXPECT_EQ(state.frame_step, 2);
-  EXPECT_EQ(state.max_frame, 40);
-  EXPECT_EQ(state.min_frame, 3);
-  EXPECT_EQ(state.video_scale_x, 333);
-  EXPECT_EQ(state.video_scale_y, 333);
-  EXPECT_EQ(state.mass1, 0.5f);
-  EXPECT_EQ(state.mass2, 0.75f);
-  EXPECT_EQ(state.fps, 60);
-  EXPECT_EQ(state.inertia1, 0.01f);
-  EXPECT_EQ(state.inertia2, 0.02f);
+  EXPECT_EQ(state.params.frame_step, 2);
+  EXPECT_EQ(state.params.max_frame, 40);
+  EXPECT_EQ(state.params.min_frame, 3);
+  EXPECT_EQ(state.params.video_scale_x, 333);
+  EXPECT_EQ(state.params.video_scale_y, 333);
+  EXPECT_EQ(state.params.mass1, 0.5f);
+  EXPECT_EQ(state.params.mass2, 0.75f);
+  EXPECT_EQ(state.params.fps, 60);
+  EXPECT_EQ(state.params.inertia1, 0.01f);
+  EXPECT_EQ(state.params.inertia2, 0.02f);
 }
 
 TEST_F(AviState, NoChunkKeepsTheCallersFlagAndTheValues) {
   state.video_file = test::scratch_file("plain.avi", fake_avi());
   state.avi_params_found = true;
-  state.mass1 = 4;
+  state.params.mass1 = 4;
   read_avi_parameters();
   EXPECT_TRUE(state.avi_params_found);
-  EXPECT_EQ(state.mass1, 4);
+  EXPECT_EQ(state.params.mass1, 4);
 }
 
 TEST_F(AviState, ForeignChunkClearsTheFlag) {
   state.video_file = test::scratch_file("foreign2.avi", fake_avi() + chunk("LIST", QByteArray("INFOxxxx")));
   state.avi_params_found = true;
-  state.mass1 = 4;
+  state.params.mass1 = 4;
   read_avi_parameters();
   EXPECT_FALSE(state.avi_params_found);
-  EXPECT_EQ(state.mass1, 4);
+  EXPECT_EQ(state.params.mass1, 4);
 }
 
 TEST_F(AviState, UnopenableFileShowsTheMessageAndReopensTheVideo) {

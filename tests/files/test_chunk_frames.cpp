@@ -36,12 +36,12 @@ int device_length(const QString& path) {
   return n;
 }
 
-AviParameters sample() {
-  AviParameters p;
+ExperimentParams sample() {
+  ExperimentParams p;
   p.frame_step = 2;
   p.min_frame = 3;
   p.max_frame = 17;
-  p.scale = 123.5f;
+  p.video_scale_x = 123.5f;
   p.mass1 = 0.25f;
   p.mass2 = 1.5f;
   p.fps = 29.97f;
@@ -69,7 +69,7 @@ TEST_P(ChunkFrames, WriteLeavesEveryFrameAsItWas) {
   EXPECT_EQ(device_length(path), length_before);
 
   // A second write rewrites the chunk in place.
-  AviParameters changed = sample();
+  ExperimentParams changed = sample();
   changed.mass1 = 3;
   ASSERT_EQ(write_avi_record(path, make_avi_record(changed)), AviWriteStatus::Replaced);
   EXPECT_EQ(QFileInfo(path).size(), size + 92);

@@ -60,16 +60,16 @@ DataFileRecord sample_record(int point_count) {
   DataFileRecord r;
   r.file_path = "/home/student/lab/cart.dat";
   r.caption = "Zelvan-Kinetics-cart";
-  r.mass1 = 0.5f;
-  r.mass2 = 400;
-  r.inertia1 = 0.0125f;
-  r.inertia2 = 1e-5f;
-  r.frame_step = 2;
-  r.min_frame = 3;
-  r.max_frame = 3 + 2 * point_count;
-  r.scale = 512.25f;
-  r.x_origin = 0.125f;
-  r.y_origin = -0.5f;
+  r.params.mass1 = 0.5f;
+  r.params.mass2 = 400;
+  r.params.inertia1 = 0.0125f;
+  r.params.inertia2 = 1e-5f;
+  r.params.frame_step = 2;
+  r.params.min_frame = 3;
+  r.params.max_frame = 3 + 2 * point_count;
+  r.params.video_scale_x = 512.25f;
+  r.params.x_origin = 0.125f;
+  r.params.y_origin = -0.5f;
   for (int i = 0; i <= point_count; ++i) {
     const float t = static_cast<float>(i) * 2 / 30;
     r.points.push_back({t, 0.1f * static_cast<float>(i), 1.5f - t, i % 2 ? static_cast<float>(UNMARKED) : 0.5f,
@@ -110,16 +110,16 @@ TEST(DataFile, RoundTripGivesTheSameValues) {
   const DataFileRecord& r = read.record;
   EXPECT_EQ(r.file_path, written.file_path);
   EXPECT_EQ(r.caption, written.caption);
-  EXPECT_EQ(r.mass1, 0.5f);
-  EXPECT_EQ(r.mass2, 400);
-  EXPECT_EQ(r.inertia1, written.inertia1);
-  EXPECT_EQ(r.inertia2, written.inertia2);
-  EXPECT_EQ(r.frame_step, 2);
-  EXPECT_EQ(r.min_frame, 3);
-  EXPECT_EQ(r.max_frame, 21);
-  EXPECT_EQ(r.scale, written.scale);
-  EXPECT_EQ(r.x_origin, written.x_origin);
-  EXPECT_EQ(r.y_origin, written.y_origin);
+  EXPECT_EQ(r.params.mass1, 0.5f);
+  EXPECT_EQ(r.params.mass2, 400);
+  EXPECT_EQ(r.params.inertia1, written.params.inertia1);
+  EXPECT_EQ(r.params.inertia2, written.params.inertia2);
+  EXPECT_EQ(r.params.frame_step, 2);
+  EXPECT_EQ(r.params.min_frame, 3);
+  EXPECT_EQ(r.params.max_frame, 21);
+  EXPECT_EQ(r.params.video_scale_x, written.params.video_scale_x);
+  EXPECT_EQ(r.params.x_origin, written.params.x_origin);
+  EXPECT_EQ(r.params.y_origin, written.params.y_origin);
   ASSERT_EQ(r.points.size(), 10u);
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_FLOAT_EQ(r.points[i].t, written.points[i].t);
@@ -151,12 +151,12 @@ TEST(DataFile, ReaderAcceptsOtherNumberFormsAndLf) {
       "0,1,2,3,4\n0.5,-1.5e+00,.25,-2000,-2000\n";
   const DataParseResult read = parse_data_file(bytes, {10, 50});
   ASSERT_EQ(read.status, DataReadStatus::Ok);
-  EXPECT_EQ(read.record.mass1, 0.5f);
-  EXPECT_EQ(read.record.mass2, 2);
-  EXPECT_EQ(read.record.inertia1, 0.001f);
-  EXPECT_EQ(read.record.inertia2, 20);
-  EXPECT_EQ(read.record.scale, 400);
-  EXPECT_EQ(read.record.x_origin, -0.25f);
+  EXPECT_EQ(read.record.params.mass1, 0.5f);
+  EXPECT_EQ(read.record.params.mass2, 2);
+  EXPECT_EQ(read.record.params.inertia1, 0.001f);
+  EXPECT_EQ(read.record.params.inertia2, 20);
+  EXPECT_EQ(read.record.params.video_scale_x, 400);
+  EXPECT_EQ(read.record.params.x_origin, -0.25f);
   ASSERT_EQ(read.record.points.size(), 2u);
   EXPECT_EQ(read.record.points[1].x1, -1.5f);
 }
@@ -178,17 +178,17 @@ TEST(DataFile, OlderLayoutWithMass2) {
   const DataFileRecord& r = read.record;
   EXPECT_TRUE(r.older_layout);
   EXPECT_EQ(r.button_captions, QStringList({"Mass 1 (kg)", "Mass 2 (kg)", "Step by", "Min Frame", "Max Frame"}));
-  EXPECT_EQ(r.mass1, 0.5f);
-  EXPECT_EQ(r.mass2, 0.25f);
-  EXPECT_EQ(r.min_frame, 2);
-  EXPECT_EQ(r.max_frame, 4);
-  EXPECT_EQ(r.scale, 250);
+  EXPECT_EQ(r.params.mass1, 0.5f);
+  EXPECT_EQ(r.params.mass2, 0.25f);
+  EXPECT_EQ(r.params.min_frame, 2);
+  EXPECT_EQ(r.params.max_frame, 4);
+  EXPECT_EQ(r.params.video_scale_x, 250);
   ASSERT_EQ(r.points.size(), 3u);
   EXPECT_EQ(r.points[2].y1, 0.3f);
-  EXPECT_EQ(r.x_origin, 0.1f);
-  EXPECT_EQ(r.y_origin, 0.2f);
-  EXPECT_EQ(r.inertia1, 0.3f);
-  EXPECT_EQ(r.inertia2, 0.4f);
+  EXPECT_EQ(r.params.x_origin, 0.1f);
+  EXPECT_EQ(r.params.y_origin, 0.2f);
+  EXPECT_EQ(r.params.inertia1, 0.3f);
+  EXPECT_EQ(r.params.inertia2, 0.4f);
 }
 
 TEST(DataFile, OlderLayoutWithInertiaCaption) {
@@ -197,8 +197,8 @@ TEST(DataFile, OlderLayoutWithInertiaCaption) {
   EXPECT_EQ(read.status, DataReadStatus::Truncated);
   EXPECT_TRUE(read.parameters_read);
   EXPECT_TRUE(read.inertia1_read);
-  EXPECT_EQ(read.record.inertia1, 0.25f);
-  EXPECT_EQ(read.record.mass2, 0);
+  EXPECT_EQ(read.record.params.inertia1, 0.25f);
+  EXPECT_EQ(read.record.params.mass2, 0);
   EXPECT_EQ(read.record.points.size(), 3u);
   EXPECT_FALSE(read.origin_read);
 }
@@ -293,7 +293,7 @@ TEST(DataFile, TruncatedFileKeepsItsCompletePoints) {
 class DataFileState : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.max_points = 50;
+    state.settings.max_points = 50;
     resize_data_arrays();
     reset_experiment();
     state.last_frame = 100;
@@ -302,17 +302,17 @@ class DataFileState : public ::testing::Test {
   ScopedScriptedPrompts prompts;
 
   void fill_state() {
-    state.mass1 = 0.5f;
-    state.mass2 = 0.25f;
-    state.inertia1 = 0.001f;
-    state.inertia2 = 0.002f;
-    state.frame_step = 1;
-    state.min_frame = 10;
-    state.max_frame = 19;
+    state.params.mass1 = 0.5f;
+    state.params.mass2 = 0.25f;
+    state.params.inertia1 = 0.001f;
+    state.params.inertia2 = 0.002f;
+    state.params.frame_step = 1;
+    state.params.min_frame = 10;
+    state.params.max_frame = 19;
     recount_points();
-    state.video_scale_x = state.video_scale_y = 300;
-    state.x_origin = 0.2f;
-    state.y_origin = 0.1f;
+    state.params.video_scale_x = state.params.video_scale_y = 300;
+    state.params.x_origin = 0.2f;
+    state.params.y_origin = 0.1f;
     state.video_name = "cart";
     for (int i = 0; i <= 9; ++i) {
       state.t_values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 30;
@@ -331,22 +331,22 @@ TEST_F(DataFileState, WriteAndReadBackInAPathWithBlanksAndLetters) {
   EXPECT_TRUE(test::read_bytes(path).contains("\"Zelvan-Kinetics-cart\"\r\n"));
 
   reset_experiment();
-  state.fps = 12;
+  state.params.fps = 12;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Read);
   EXPECT_TRUE(prompts->shown.empty());
   EXPECT_EQ(state.data_file_path, path);
-  EXPECT_EQ(state.mass1, 0.5f);
-  EXPECT_EQ(state.mass2, 0.25f);
-  EXPECT_EQ(state.inertia1, 0.001f);
-  EXPECT_EQ(state.inertia2, 0.002f);
-  EXPECT_EQ(state.min_frame, 10);
-  EXPECT_EQ(state.max_frame, 19);
+  EXPECT_EQ(state.params.mass1, 0.5f);
+  EXPECT_EQ(state.params.mass2, 0.25f);
+  EXPECT_EQ(state.params.inertia1, 0.001f);
+  EXPECT_EQ(state.params.inertia2, 0.002f);
+  EXPECT_EQ(state.params.min_frame, 10);
+  EXPECT_EQ(state.params.max_frame, 19);
   EXPECT_EQ(state.point_count, 9);
-  EXPECT_EQ(state.video_scale_x, 300);
-  EXPECT_EQ(state.video_scale_y, 300);
-  EXPECT_EQ(state.x_origin, 0.2f);
-  EXPECT_EQ(state.y_origin, 0.1f);
-  EXPECT_FLOAT_EQ(state.fps, 30);
+  EXPECT_EQ(state.params.video_scale_x, 300);
+  EXPECT_EQ(state.params.video_scale_y, 300);
+  EXPECT_EQ(state.params.x_origin, 0.2f);
+  EXPECT_EQ(state.params.y_origin, 0.1f);
+  EXPECT_FLOAT_EQ(state.params.fps, 30);
   EXPECT_EQ(state.x1_values[9], 0.09f);
   EXPECT_EQ(state.x2_values[9], UNMARKED);
 }
@@ -367,13 +367,13 @@ TEST_F(DataFileState, RefusedFileShowsTheMessageAndChangesNothing) {
   ASSERT_TRUE(write_data_file(path));
   reset_experiment();
   state.last_frame = 15;  // a shorter video than the file's range
-  state.mass1 = 3;
+  state.params.mass1 = 3;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Refused);
   EXPECT_EQ(prompts->texts(), QStringList{"Could not open the existing data file."});
-  EXPECT_EQ(state.mass1, 3);
+  EXPECT_EQ(state.params.mass1, 3);
   EXPECT_EQ(state.x1_values[1], UNMARKED);
   EXPECT_TRUE(state.data_file_path.isEmpty());
-  EXPECT_LE(state.max_frame, state.last_frame);
+  EXPECT_LE(state.params.max_frame, state.last_frame);
 }
 
 TEST_F(DataFileState, FileCutAfterItsFifthPointKeepsFivePointsAndZeroOrigin) {
@@ -388,47 +388,47 @@ TEST_F(DataFileState, FileCutAfterItsFifthPointKeepsFivePointsAndZeroOrigin) {
   f.write(bytes);
   f.close();
   reset_experiment();
-  state.fps = 12;
+  state.params.fps = 12;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Truncated);
   EXPECT_TRUE(prompts->shown.empty());
   EXPECT_EQ(state.x1_values[4], 0.04f);
   EXPECT_EQ(state.x1_values[5], UNMARKED);
-  EXPECT_EQ(state.x_origin, 0);
-  EXPECT_EQ(state.y_origin, 0);
-  EXPECT_EQ(state.mass1, 0.5f);
-  EXPECT_EQ(state.fps, 12);
+  EXPECT_EQ(state.params.x_origin, 0);
+  EXPECT_EQ(state.params.y_origin, 0);
+  EXPECT_EQ(state.params.mass1, 0.5f);
+  EXPECT_EQ(state.params.fps, 12);
 }
 
 TEST_F(DataFileState, MissingFileSetsBothScalesTo400) {
-  state.video_scale_x = state.video_scale_y = 250;
-  state.x_origin = 1;
+  state.params.video_scale_x = state.params.video_scale_y = 250;
+  state.params.x_origin = 1;
   EXPECT_EQ(read_data_file(QDir(test::scratch_dir()).filePath("none.dat")), DataFileOutcome::Missing);
-  EXPECT_EQ(state.video_scale_x, 400);
-  EXPECT_EQ(state.video_scale_y, 400);
-  EXPECT_EQ(state.x_origin, 0);
+  EXPECT_EQ(state.params.video_scale_x, 400);
+  EXPECT_EQ(state.params.video_scale_y, 400);
+  EXPECT_EQ(state.params.x_origin, 0);
 }
 
 TEST_F(DataFileState, DamagedFileSetsBothScalesTo400WithoutMessage) {
-  state.video_scale_x = state.video_scale_y = 250;
-  state.mass1 = 3;
+  state.params.video_scale_x = state.params.video_scale_y = 250;
+  state.params.mass1 = 3;
   const QString path = test::scratch_file("damaged.dat", current_header("x", "0", "5"));
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Failed);
   EXPECT_TRUE(prompts->shown.empty());
-  EXPECT_EQ(state.video_scale_x, 400);
-  EXPECT_EQ(state.video_scale_y, 400);
-  EXPECT_EQ(state.mass1, 3);
+  EXPECT_EQ(state.params.video_scale_x, 400);
+  EXPECT_EQ(state.params.video_scale_y, 400);
+  EXPECT_EQ(state.params.mass1, 3);
   EXPECT_EQ(read_data_file(test::scratch_dir()), DataFileOutcome::Failed) << "a directory";
 }
 
 TEST_F(DataFileState, OlderLayoutFileSetsTheInertiaFromTheSecondValue) {
   const QString path = test::scratch_file("old.dat", older_file("I (kgm^2)", "\"x\",\"y\",.1,.2\r\n"));
-  state.inertia2 = 0.5f;
+  state.params.inertia2 = 0.5f;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Truncated);
-  EXPECT_EQ(state.inertia1, 0.25f);
-  EXPECT_EQ(state.mass2, 0);
-  EXPECT_EQ(state.inertia2, 0.5f);
-  EXPECT_EQ(state.min_frame, 2);
-  EXPECT_EQ(state.video_scale_x, 250);
+  EXPECT_EQ(state.params.inertia1, 0.25f);
+  EXPECT_EQ(state.params.mass2, 0);
+  EXPECT_EQ(state.params.inertia2, 0.5f);
+  EXPECT_EQ(state.params.min_frame, 2);
+  EXPECT_EQ(state.params.video_scale_x, 250);
   EXPECT_EQ(state.x1_values[2], 0.2f);
 }
 
@@ -439,7 +439,7 @@ TEST_F(DataFileState, FpsComesFromTheTimes) {
                      "\"t(s)\",\"x1(m)\",\"y1(m)\",\"x2(m)\",\"y2(m)\"\r\n0,0,0,0,0\r\n.0333333,0,0,0,0\r\n"
                      ".0666667,0,0,0,0\r\n");
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Read);
-  EXPECT_NEAR(state.fps, 30, 1e-4);
+  EXPECT_NEAR(state.params.fps, 30, 1e-4);
 }
 
 TEST_F(DataFileState, FailedWriteLeavesTheOldFileWhole) {

@@ -89,12 +89,12 @@ class OpeningTest : public QObject {
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
     state.app_path = app_dir_.path();
-    state.max_points = 50;
+    state.settings.max_points = 50;
     state.browser_mode = false;
-    state.default_fps = 30;
-    state.advanced_interface = false;
-    state.allow_data_retrieval = false;
-    state.copy_to_temp = state.copy_to_temp_automatic = false;
+    state.settings.default_fps = 30;
+    state.settings.advanced_interface = false;
+    state.settings.allow_data_retrieval = false;
+    state.settings.copy_to_temp = state.settings.copy_to_temp_automatic = false;
     state.last_open_directory.clear();
     state.last_open_drive.clear();
     resize_data_arrays();
@@ -148,7 +148,7 @@ class OpeningTest : public QObject {
       return f.readAll();
     }();
     const QString target = QDir(test::scratch_dir()).filePath(QStringLiteral("sub/zvktemp.avi"));
-    state.temp_file_name = target;
+    state.settings.temp_file_name = target;
     state.video_file = src;
     QVERIFY(copy_to_temp_file());
     QCOMPARE(state.video_file, target);
@@ -185,7 +185,7 @@ class OpeningTest : public QObject {
       std::filesystem::create_hard_link(QFile::encodeName(src).toStdString(), QFile::encodeName(target).toStdString(), ec);
       QVERIFY(!ec);
     }
-    state.temp_file_name = target;
+    state.settings.temp_file_name = target;
     state.video_file = src;
     QVERIFY(!copy_to_temp_file());
     QCOMPARE(state.video_file, src);
@@ -195,7 +195,7 @@ class OpeningTest : public QObject {
 
   void copyToTempOfAMissingSourceKeepsTheName() {
     state.video_file = QDir(test::scratch_dir()).filePath(QStringLiteral("gone.avi"));
-    state.temp_file_name = QDir(test::scratch_dir()).filePath(QStringLiteral("t.avi"));
+    state.settings.temp_file_name = QDir(test::scratch_dir()).filePath(QStringLiteral("t.avi"));
     QVERIFY(!copy_to_temp_file());
     QVERIFY(state.video_file.endsWith(QStringLiteral("gone.avi")));
   }
@@ -225,26 +225,26 @@ class OpeningTest : public QObject {
     open_video_by_path(path);
     QVERIFY(state.video_open);
     QVERIFY(!sp().texts().contains(DEFAULTS_MESSAGE));
-    QTEST(state.frame_step, "frame_step");
-    QTEST(static_cast<int>(state.max_frame), "max_frame");
-    QTEST(state.video_scale_x, "scale");
-    QCOMPARE(state.video_scale_y, state.video_scale_x);
-    QTEST(state.mass2, "mass2");
-    QTEST(state.fps, "fps");
-    QTEST(static_cast<int>(state.min_frame), "min_frame");
+    QTEST(state.params.frame_step, "frame_step");
+    QTEST(static_cast<int>(state.params.max_frame), "max_frame");
+    QTEST(state.params.video_scale_x, "scale");
+    QCOMPARE(state.params.video_scale_y, state.params.video_scale_x);
+    QTEST(state.params.mass2, "mass2");
+    QTEST(state.params.fps, "fps");
+    QTEST(static_cast<int>(state.params.min_frame), "min_frame");
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvan-Kinetics-") + QFileInfo(name).completeBaseName());
   }
 
   void noParametersGiveTheDefaults() {
     const QString path = clip_copy(BALL, QStringLiteral("plain.avi"));
-    state.mass1 = 3;
+    state.params.mass1 = 3;
     open_video_by_path(path);
     QCOMPARE(sp().texts(), QStringList{DEFAULTS_MESSAGE});
-    QCOMPARE(state.max_frame, state.last_frame);
+    QCOMPARE(state.params.max_frame, state.last_frame);
     QCOMPARE(state.last_frame, 39);
-    QCOMPARE(state.mass1, 1.0f);
-    QVERIFY(state.advanced_interface);
-    QCOMPARE(state.video_scale_x, 400.0f);
+    QCOMPARE(state.params.mass1, 1.0f);
+    QVERIFY(state.settings.advanced_interface);
+    QCOMPARE(state.params.video_scale_x, 400.0f);
   }
 
   void openingAVideoClosesTheParametersWindow() {
@@ -287,7 +287,7 @@ class OpeningTest : public QObject {
 
   void retrieveOnAVideoWithoutParametersReportsTheMissingTxt() {
     const QString path = clip_copy(BALL, QStringLiteral("bare.avi"));
-    state.allow_data_retrieval = true;
+    state.settings.allow_data_retrieval = true;
     state.last_open_directory = QFileInfo(path).path();
     show_physics_file_open();
     qobject_cast<QCheckBox*>(find_control(OPEN, QStringLiteral("Check1")))->setChecked(true);
@@ -322,19 +322,19 @@ class OpeningTest : public QObject {
     QCOMPARE(state.data_file_path, QDir(app_dir_.path()).filePath(QStringLiteral("round trip.dat")));
 
     // The experiment: range, step, masses, scale, origin and marks in both sets.
-    state.min_frame = 3;
-    state.max_frame = 21;
-    state.frame_step = 2;
+    state.params.min_frame = 3;
+    state.params.max_frame = 21;
+    state.params.frame_step = 2;
     recount_points();
     QCOMPARE(state.point_count, 9);
-    state.mass1 = 0.5f;
-    state.mass2 = 1.25f;
-    state.inertia1 = 0.02f;
-    state.inertia2 = 0.003f;
-    state.video_scale_x = state.video_scale_y = 247.5f;
-    state.x_origin = 0.3125f;
-    state.y_origin = 0.1f;
-    state.fps = 30;
+    state.params.mass1 = 0.5f;
+    state.params.mass2 = 1.25f;
+    state.params.inertia1 = 0.02f;
+    state.params.inertia2 = 0.003f;
+    state.params.video_scale_x = state.params.video_scale_y = 247.5f;
+    state.params.x_origin = 0.3125f;
+    state.params.y_origin = 0.1f;
+    state.params.fps = 30;
     for (int i = 0; i <= state.point_count; ++i) {
       state.t_values[i] = static_cast<float>(i * 2 / 30.0);
       state.x1_values[i] = 0.01f * i - 0.2f;
@@ -347,8 +347,8 @@ class OpeningTest : public QObject {
     const ExperimentState before = state;
 
     // Parameters into the video, data into the default data file.
-    state.advanced_interface = true;
-    state.allow_any_data_file_name = false;
+    state.settings.advanced_interface = true;
+    state.settings.allow_any_data_file_name = false;
     show_save_dat_txt();
     click(QStringLiteral("Save_dat_txt"), QStringLiteral("save_parameters"));
     click(QStringLiteral("Save_dat_txt"), QStringLiteral("Command2"));
@@ -362,8 +362,8 @@ class OpeningTest : public QObject {
     // Close, then reopen with "Retrieve Existing Data" and pick the data file.
     unload_video_window();
     reset_experiment();
-    QCOMPARE(state.mass1, 1.0f);
-    state.allow_data_retrieval = true;
+    QCOMPARE(state.params.mass1, 1.0f);
+    state.settings.allow_data_retrieval = true;
     show_physics_file_open();
     qobject_cast<QCheckBox*>(find_control(OPEN, QStringLiteral("Check1")))->setChecked(true);
     select_entry(QStringLiteral("File1"), QStringLiteral("round trip.avi"));
@@ -375,20 +375,20 @@ class OpeningTest : public QObject {
     QVERIFY(!physics_file_open_loaded());
     QCOMPARE(sp().texts().size(), 1);
 
-    QCOMPARE(state.mass1, before.mass1);
-    QCOMPARE(state.mass2, before.mass2);
-    QCOMPARE(state.inertia1, before.inertia1);
-    QCOMPARE(state.inertia2, before.inertia2);
-    QCOMPARE(state.video_scale_x, before.video_scale_x);
-    QCOMPARE(state.video_scale_y, before.video_scale_y);
-    QCOMPARE(state.x_origin, before.x_origin);
-    QCOMPARE(state.y_origin, before.y_origin);
-    QCOMPARE(state.min_frame, before.min_frame);
-    QCOMPARE(state.max_frame, before.max_frame);
-    QCOMPARE(state.frame_step, before.frame_step);
+    QCOMPARE(state.params.mass1, before.params.mass1);
+    QCOMPARE(state.params.mass2, before.params.mass2);
+    QCOMPARE(state.params.inertia1, before.params.inertia1);
+    QCOMPARE(state.params.inertia2, before.params.inertia2);
+    QCOMPARE(state.params.video_scale_x, before.params.video_scale_x);
+    QCOMPARE(state.params.video_scale_y, before.params.video_scale_y);
+    QCOMPARE(state.params.x_origin, before.params.x_origin);
+    QCOMPARE(state.params.y_origin, before.params.y_origin);
+    QCOMPARE(state.params.min_frame, before.params.min_frame);
+    QCOMPARE(state.params.max_frame, before.params.max_frame);
+    QCOMPARE(state.params.frame_step, before.params.frame_step);
     QCOMPARE(state.point_count, before.point_count);
-    QCOMPARE(state.current_frame, before.min_frame);
-    QVERIFY(qAbs(state.fps - 30.0f) < 1e-3f);
+    QCOMPARE(state.current_frame, before.params.min_frame);
+    QVERIFY(qAbs(state.params.fps - 30.0f) < 1e-3f);
     for (int i = 0; i <= state.point_count; ++i) {
       QCOMPARE(state.t_values[i], before.t_values[i]);
       QCOMPARE(state.x1_values[i], before.x1_values[i]);

@@ -49,38 +49,38 @@ TEST(ParamText, AllElevenItems) {
   const OlderParameters p = parse_param_text("2,80,350,350,.5,.25,25,0,4,.01,.02\r\n");
   EXPECT_EQ(p.status, ParamTextStatus::Complete);
   EXPECT_EQ(p.items_read, 11);
-  EXPECT_EQ(p.frame_step, 2);
-  EXPECT_EQ(p.max_frame, 80);
-  EXPECT_EQ(p.scale, 350);
-  EXPECT_EQ(p.mass1, 0.5f);
-  EXPECT_EQ(p.mass2, 0.25f);
-  EXPECT_EQ(p.fps, 25);
-  EXPECT_EQ(p.min_frame, 4);
-  EXPECT_EQ(p.inertia1, 0.01f);
-  EXPECT_EQ(p.inertia2, 0.02f);
+  EXPECT_EQ(p.params.frame_step, 2);
+  EXPECT_EQ(p.params.max_frame, 80);
+  EXPECT_EQ(p.params.video_scale_x, 350);
+  EXPECT_EQ(p.params.mass1, 0.5f);
+  EXPECT_EQ(p.params.mass2, 0.25f);
+  EXPECT_EQ(p.params.fps, 25);
+  EXPECT_EQ(p.params.min_frame, 4);
+  EXPECT_EQ(p.params.inertia1, 0.01f);
+  EXPECT_EQ(p.params.inertia2, 0.02f);
 }
 
 TEST(ParamText, ClampsAsRead) {
   const OlderParameters p = parse_param_text("0\n10\n0\n0\n-1\n-2\n0\n");
   EXPECT_EQ(p.status, ParamTextStatus::Short);
   EXPECT_EQ(p.items_read, 7);
-  EXPECT_EQ(p.frame_step, 1);
-  EXPECT_EQ(p.scale, 400);
-  EXPECT_EQ(p.mass1, 1);
-  EXPECT_EQ(p.mass2, 0);
-  EXPECT_EQ(p.fps, 30);
+  EXPECT_EQ(p.params.frame_step, 1);
+  EXPECT_EQ(p.params.video_scale_x, 400);
+  EXPECT_EQ(p.params.mass1, 1);
+  EXPECT_EQ(p.params.mass2, 0);
+  EXPECT_EQ(p.params.fps, 30);
 }
 
 TEST(ParamText, FlagMakesItemSixAnInertiaUntilItemTenFollows) {
   OlderParameters p = parse_param_text("1,50,400,400,2,.3,30,1");
   EXPECT_EQ(p.items_read, 8);
   EXPECT_TRUE(p.item6_is_inertia);
-  EXPECT_EQ(p.inertia1, 0.3f);
-  EXPECT_EQ(p.mass2, 0);
+  EXPECT_EQ(p.params.inertia1, 0.3f);
+  EXPECT_EQ(p.params.mass2, 0);
   p = parse_param_text("1,50,400,400,2,.3,30,1,5,.7,.8");
-  EXPECT_EQ(p.inertia1, 0.7f);
-  EXPECT_EQ(p.inertia2, 0.8f);
-  EXPECT_EQ(p.mass2, 0);
+  EXPECT_EQ(p.params.inertia1, 0.7f);
+  EXPECT_EQ(p.params.inertia2, 0.8f);
+  EXPECT_EQ(p.params.mass2, 0);
 }
 
 TEST(ParamText, UnreadableItemStopsTheReading) {
@@ -91,19 +91,19 @@ TEST(ParamText, UnreadableItemStopsTheReading) {
 
 TEST(ParamText, ApplyingSetsOnlyTheItemsRead) {
   reset_experiment();
-  state.fps = 15;
-  state.min_frame = 7;
-  apply_older_parameters(parse_param_text("3,90,200"));
-  EXPECT_EQ(state.frame_step, 3);
-  EXPECT_EQ(state.max_frame, 90);
-  EXPECT_EQ(state.video_scale_x, 200);
-  EXPECT_EQ(state.video_scale_y, 200);
-  EXPECT_EQ(state.fps, 15);
-  EXPECT_EQ(state.min_frame, 7);
-  apply_older_parameters(parse_param_text("1,50,400,400,2,.3,30,1"));
-  EXPECT_EQ(state.inertia1, 0.3f);
-  EXPECT_EQ(state.mass2, 0);
-  EXPECT_EQ(state.mass1, 2);
+  state.params.fps = 15;
+  state.params.min_frame = 7;
+  apply_older_parameters(parse_param_text("3,90,200", state.params));
+  EXPECT_EQ(state.params.frame_step, 3);
+  EXPECT_EQ(state.params.max_frame, 90);
+  EXPECT_EQ(state.params.video_scale_x, 200);
+  EXPECT_EQ(state.params.video_scale_y, 200);
+  EXPECT_EQ(state.params.fps, 15);
+  EXPECT_EQ(state.params.min_frame, 7);
+  apply_older_parameters(parse_param_text("1,50,400,400,2,.3,30,1", state.params));
+  EXPECT_EQ(state.params.inertia1, 0.3f);
+  EXPECT_EQ(state.params.mass2, 0);
+  EXPECT_EQ(state.params.mass1, 2);
 }
 
 }  // namespace

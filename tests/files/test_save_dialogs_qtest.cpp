@@ -78,9 +78,9 @@ class SaveDialogsTest : public QObject {
   ScriptedPrompts& sp() { return **script_; }
 
   void mark_points(int count, bool set2) {
-    state.min_frame = 0;
-    state.max_frame = count - 1;
-    state.frame_step = 1;
+    state.params.min_frame = 0;
+    state.params.max_frame = count - 1;
+    state.params.frame_step = 1;
     recount_points();
     for (int i = 0; i < count; ++i) {
       state.t_values[i] = i / 30.0f;
@@ -102,7 +102,7 @@ class SaveDialogsTest : public QObject {
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
     state.app_path = app_dir_.path();
-    state.max_points = 50;
+    state.settings.max_points = 50;
     state.browser_mode = false;
     state.local_help_on = false;
     resize_data_arrays();
@@ -146,17 +146,17 @@ class SaveDialogsTest : public QObject {
   }
 
   void clipboardParameterLines() {
-    state.mass2 = 0.5f;
-    state.inertia2 = -0.02f;
+    state.params.mass2 = 0.5f;
+    state.params.inertia2 = -0.02f;
     QCOMPARE(clipboard_data_text(QStringLiteral("C")),
              QStringLiteral("C\r\n\r\nMass 1\t 1\tkg\r\nMass 2\t .5\tkg\r\nInertia 2\t-.02\tkgm^2\r\n\r\n"));
   }
 
   void saveToTheDefaultNameTwiceReplacesSilently() {
-    state.allow_any_data_file_name = false;
+    state.settings.allow_any_data_file_name = false;
     mark_points(3, false);
     for (int round = 0; round < 2; ++round) {
-      state.mass1 = 1.0f + round;
+      state.params.mass1 = 1.0f + round;
       show_save_dat_txt();
       click(QStringLiteral("Save_dat_txt"), QStringLiteral("save_data"));
       click(QStringLiteral("Save_dat_txt"), QStringLiteral("Command2"));
@@ -168,7 +168,7 @@ class SaveDialogsTest : public QObject {
   }
 
   void saveAsAsksBeforeReplacing() {
-    state.allow_any_data_file_name = true;
+    state.settings.allow_any_data_file_name = true;
     mark_points(3, false);
     const QString path = QDir(app_dir_.path()).filePath(QStringLiteral("cart.dat"));
     QFile::remove(path);
@@ -209,7 +209,7 @@ class SaveDialogsTest : public QObject {
 
   void walkAsksFpsThenStepAndTheSameStepKeepsTheMarks() {
     mark_points(5, false);
-    state.fps = state.default_fps = 30;
+    state.params.fps = state.settings.default_fps = 30;
     show_exp_parameters();
     QVERIFY(state.parameters_dialog_open);
     check(QStringLiteral("Check6"));
@@ -221,11 +221,11 @@ class SaveDialogsTest : public QObject {
     QCOMPARE(sp().shown.size(), std::size_t(2));
     QCOMPARE(sp().shown[0].title, QStringLiteral("Frames per Second"));
     QCOMPARE(sp().shown[1].title, QStringLiteral("Number of frames stepped."));
-    QCOMPARE(state.fps, 60.0f);
-    QCOMPARE(state.default_fps, 60.0f);
+    QCOMPARE(state.params.fps, 60.0f);
+    QCOMPARE(state.settings.default_fps, 60.0f);
     QCOMPARE(state.t_values[2], 1.0f / 30.0f);  // rescaled to the new rate
     QCOMPARE(state.x1_values[4], 2.0f);         // same step: marks kept
-    state.default_fps = 30;
+    state.settings.default_fps = 30;
   }
 
   void walkOpensTheSecondMassWindowOnlyAfterTheFirst() {
@@ -245,8 +245,8 @@ class SaveDialogsTest : public QObject {
     QVERIFY(!exp_parameters_loaded());
     QCOMPARE(order, (QStringList{"Mass 1", "Mass 2"}));
     QVERIFY(!early);
-    QCOMPARE(state.mass1, 0.75f);
-    QCOMPARE(state.mass2, 2.5f);
+    QCOMPARE(state.params.mass1, 0.75f);
+    QCOMPARE(state.params.mass2, 2.5f);
   }
 
   void walkEndsWhenTheMassWindowIsClosedThroughItsFrame() {
@@ -260,7 +260,7 @@ class SaveDialogsTest : public QObject {
     });
     click(EXP, QStringLiteral("Command1"));
     QVERIFY(!exp_parameters_loaded());
-    QCOMPARE(state.mass1, 1.0f);
+    QCOMPARE(state.params.mass1, 1.0f);
   }
 
   void scaleOrOriginWithoutAVideoEndTheWalk() {
@@ -294,7 +294,7 @@ class SaveDialogsTest : public QObject {
     QVERIFY(!exp_parameters_loaded());
     QCOMPARE(order, QStringList{QStringLiteral("Mass 1")});
     QVERIFY(held_back);
-    QCOMPARE(state.mass1, 1.0f);  // a negative mass keeps the old one
+    QCOMPARE(state.params.mass1, 1.0f);  // a negative mass keeps the old one
   }
 
   void massWindowReadsTheLeadingNumber_data() {
@@ -311,8 +311,8 @@ class SaveDialogsTest : public QObject {
   void massWindowReadsTheLeadingNumber() {
     QFETCH(QString, mass);
     QFETCH(QString, inertia);
-    state.mass2 = 3;
-    state.inertia2 = 0.25f;
+    state.params.mass2 = 3;
+    state.params.inertia2 = 0.25f;
     readout_button_click();
     QCOMPARE(control_text(MASS, QStringLiteral("Label3")), QStringLiteral("Mass 2"));
     QCOMPARE(control_text(MASS, QStringLiteral("Text1")), QStringLiteral("3"));
@@ -320,10 +320,10 @@ class SaveDialogsTest : public QObject {
     set_control_text(MASS, QStringLiteral("Text1"), mass);
     set_control_text(MASS, QStringLiteral("Text2"), inertia);
     click(MASS, QStringLiteral("Command1"));
-    QTEST(state.mass2, "new_mass");
-    QTEST(state.inertia2, "new_inertia");
-    if (state.mass2 != 3.0f)  // a kept mass leaves its readout alone
-      QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label14")), format_number(state.mass2));
+    QTEST(state.params.mass2, "new_mass");
+    QTEST(state.params.inertia2, "new_inertia");
+    if (state.params.mass2 != 3.0f)  // a kept mass leaves its readout alone
+      QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label14")), format_number(state.params.mass2));
     QVERIFY(!find_dialog(MASS));
   }
 

@@ -33,15 +33,15 @@ void MarkingFixture::SetUp() {
   }
   register_main_window(main_.get());
 
-  state.max_points = 50;
+  state.settings.max_points = 50;
   state.local_help_on = false;
   resize_data_arrays();
   reset_experiment();  // also lays out the panel: "Play >", "Data Set 1", Frame3 out of view
   state.video_open = true;
-  state.min_frame = 0;
-  state.max_frame = 20;
+  state.params.min_frame = 0;
+  state.params.max_frame = 20;
   state.current_frame = 0;
-  state.frame_step = 1;
+  state.params.frame_step = 1;
   state.show_all_points = true;
   state.vector_mode = VectorMode::None;
   state.vector_length_factor = 1;
@@ -64,26 +64,26 @@ void MarkingFixture::SetUp() {
   h.update_readouts = log("update_readouts");
   h.seek_to_min_frame = [this] {
     calls << QStringLiteral("seek_to_min_frame");
-    state.current_frame = state.min_frame;
+    state.current_frame = state.params.min_frame;
   };
   app_hooks().recompute_analysis = log("recompute_analysis");
   h.step_forward = [this] {
     calls << QStringLiteral("step_forward");
-    if (state.current_frame + state.frame_step <= state.max_frame)
-      state.current_frame += static_cast<int>(state.frame_step);
+    if (state.current_frame + state.params.frame_step <= state.params.max_frame)
+      state.current_frame += static_cast<int>(state.params.frame_step);
   };
   h.step_back = [this] {
     calls << QStringLiteral("step_back");
-    if (state.current_frame - state.frame_step >= state.min_frame)
-      state.current_frame -= static_cast<int>(state.frame_step);
+    if (state.current_frame - state.params.frame_step >= state.params.min_frame)
+      state.current_frame -= static_cast<int>(state.params.frame_step);
   };
   h.update_data_index = [this] {
     calls << QStringLiteral("update_data_index");
     state.data_index = static_cast<int>(
-        std::lround((state.current_frame - state.min_frame) / state.frame_step));
+        std::lround((state.current_frame - state.params.min_frame) / state.params.frame_step));
     const int i = state.data_index;
     if (i >= 0 && static_cast<std::size_t>(i) < state.t_values.size())
-      state.t_values[i] = static_cast<float>((state.current_frame - state.min_frame) / state.fps);
+      state.t_values[i] = static_cast<float>((state.current_frame - state.params.min_frame) / state.params.fps);
   };
   h.clear_parameter_check = [this](const QString& item) { calls << QStringLiteral("uncheck ") + item; };
   h.pointer_position = [this] { return pointer; };

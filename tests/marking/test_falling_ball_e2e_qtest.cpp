@@ -74,9 +74,9 @@ class FallingBallTest : public QObject {
     click(w, ruler2, Qt::RightButton);
     QVERIFY(!state.new_scale_pending);
     const double units_per_m = truth.px_per_m * k * 400.0 / w->width();
-    QVERIFY2(std::abs(state.video_scale_x - units_per_m) < 1e-3 * units_per_m,
-             qPrintable(QStringLiteral("scale %1, expected %2").arg(state.video_scale_x).arg(units_per_m)));
-    QCOMPARE(state.video_scale_y, state.video_scale_x);
+    QVERIFY2(std::abs(state.params.video_scale_x - units_per_m) < 1e-3 * units_per_m,
+             qPrintable(QStringLiteral("scale %1, expected %2").arg(state.params.video_scale_x).arg(units_per_m)));
+    QCOMPARE(state.params.video_scale_y, state.params.video_scale_x);
 
     // New origin at the ruler's left end.
     script->answers.push_back(Answer::Ok);

@@ -12,8 +12,8 @@ namespace {
 using Marking = MarkingFixture;
 
 TEST(PointerConversion, PixelsToLogicalUnitsAndMetres) {
-  state.video_scale_x = state.video_scale_y = 400;
-  state.x_origin = state.y_origin = 0;
+  state.params.video_scale_x = state.params.video_scale_y = 400;
+  state.params.x_origin = state.params.y_origin = 0;
   struct Case { double x, y, w, h, lx, ly; };
   const Case cases[] = {
       {0, 0, 400, 300, 0, 300},        // top-left corner
@@ -30,12 +30,12 @@ TEST(PointerConversion, PixelsToLogicalUnitsAndMetres) {
   const QPointF m = pointer_to_data_metres(200, 150, 400, 300);
   EXPECT_DOUBLE_EQ(m.x(), 0.5);
   EXPECT_DOUBLE_EQ(m.y(), 0.375);
-  state.x_origin = 0.25f;
-  state.y_origin = 0.125f;
+  state.params.x_origin = 0.25f;
+  state.params.y_origin = 0.125f;
   const QPointF d = pointer_to_data_metres(200, 150, 400, 300);
   EXPECT_DOUBLE_EQ(d.x(), 0.25);
   EXPECT_DOUBLE_EQ(d.y(), 0.25);
-  state.x_origin = state.y_origin = 0;
+  state.params.x_origin = state.params.y_origin = 0;
 }
 
 TEST_F(Marking, CentreClickStoresHalfMetreAndAfterNewOriginStoresZero) {
@@ -61,9 +61,9 @@ TEST_F(Marking, CentreClickStoresHalfMetreAndAfterNewOriginStoresZero) {
 }
 
 TEST_F(Marking, MarkingAFrameStoresAtItsPointAndOverwrites) {
-  state.min_frame = 4;
-  state.frame_step = 2;
-  state.max_frame = 20;
+  state.params.min_frame = 4;
+  state.params.frame_step = 2;
+  state.params.max_frame = 20;
   recount_points();
   state.current_frame = 4 + 3 * 2;
   click(1, 100, 150);
@@ -180,7 +180,7 @@ TEST_F(Marking, ClicksDuringAnAdvancedPlayAreRefused) {
 }
 
 TEST_F(Marking, AMarkOutsideTheArraysIsRefusedAndTheVideoReset) {
-  state.min_frame = 5;
+  state.params.min_frame = 5;
   recount_points();
   state.current_frame = 2;  // below the analysed range: data point -3
   const auto before = state.x1_values;
@@ -252,12 +252,12 @@ TEST_F(Marking, PageUpAndPageDownStepAndSetTheStepButtons) {
 TEST_F(Marking, CursorMenuSetsThePointerShapeWithoutSavingIt) {
   int shape = 0;
   marking_hooks().set_video_pointer_shape = [&](int s) { shape = s; };
-  state.video_cursor = 10;
+  state.settings.video_cursor = 10;
   EXPECT_EQ(cursor_menu_choice(), 10);
   choose_video_cursor(2);
   EXPECT_EQ(shape, 2);
   EXPECT_EQ(cursor_menu_choice(), 2);
-  EXPECT_EQ(state.video_cursor, 10);
+  EXPECT_EQ(state.settings.video_cursor, 10);
   state.local_help_on = true;
   choose_video_cursor(5);
   EXPECT_EQ(shape, 2);

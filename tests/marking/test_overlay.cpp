@@ -54,8 +54,8 @@ TEST_F(Overlay, GridDividesTheWindowIntoEightBySixCells) {
 }
 
 TEST_F(Overlay, OriginMarkAndCirclesAtTheDefaultScale) {
-  state.x_origin = 0.25f;
-  state.y_origin = 0.125f;
+  state.params.x_origin = 0.25f;
+  state.params.y_origin = 0.125f;
   state.x1_values[0] = 0.25f, state.y1_values[0] = 0.25f;   // drawn at (0.5, 0.375)
   state.x1_values[1] = -0.25f, state.y1_values[1] = 0.1f;   // on the left edge: not drawn
   state.x2_values[2] = 0.5f, state.y2_values[2] = 0.0f;
@@ -141,8 +141,8 @@ TEST_F(Overlay, DifferencesUseThreePointFormulasAtTheEnds) {
 }
 
 TEST_F(Overlay, MomentumVectorsAreWeightedByMassAndShareOneNormalisation) {
-  state.mass1 = 1;
-  state.mass2 = 2;
+  state.params.mass1 = 1;
+  state.params.mass2 = 2;
   mark_run(1, 5, 0.1, 0.1, 0.2, 0.0);
   mark_run(2, 5, 0.1, 0.1, 0.5, 0.0);
   state.vector_mode = VectorMode::P;
@@ -156,7 +156,7 @@ TEST_F(Overlay, MomentumVectorsAreWeightedByMassAndShareOneNormalisation) {
   vs = overlay_vectors();
   EXPECT_NEAR(length(vs[3]), length(vs[0]), 1e-9);
 
-  state.mass2 = 0;  // a massless object has no momentum vectors
+  state.params.mass2 = 0;  // a massless object has no momentum vectors
   state.vector_mode = VectorMode::P;
   EXPECT_TRUE(points_of(overlay_vectors(), 2, false).empty());
 }
@@ -200,7 +200,7 @@ TEST_F(Overlay, ShowCurrentDrawsOnlyTheCurrentPoint) {
   EXPECT_EQ(points_of(overlay_vectors(), 1, false), std::vector<int>{2});
 
   state.current_frame = 60;  // beyond the arrays' end: nothing drawn, no crash
-  state.max_frame = 60;
+  state.params.max_frame = 60;
   RecordingSurface t;
   draw_overlay(t);
   EXPECT_TRUE(t.of_kind(Kind::Circle).empty());

@@ -15,12 +15,12 @@ class TestPainterSurface : public QObject {
 
  private slots:
   void initTestCase() {
-    state.max_points = 50;
+    state.settings.max_points = 50;
     resize_data_arrays();
     reset_experiment();
-    state.min_frame = 0;
-    state.max_frame = 10;
-    state.frame_step = 1;
+    state.params.min_frame = 0;
+    state.params.max_frame = 10;
+    state.params.frame_step = 1;
     state.show_all_points = true;
     state.vector_mode = VectorMode::None;
   }

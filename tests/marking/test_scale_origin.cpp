@@ -28,7 +28,7 @@ TEST_F(ScaleOrigin, NewScaleAndOriginNeedAVideo) {
 TEST_F(ScaleOrigin, HundredUnitsAsHalfAMetreGiveScale200) {
   state.x1_values[2] = 0.25f;
   state.y1_values[2] = 0.125f;
-  state.x_origin = 0.1f;
+  state.params.x_origin = 0.1f;
   prompts->answers.push_back(Answer::Ok);
   start_new_scale();
   ASSERT_TRUE(state.new_scale_pending);
@@ -49,12 +49,12 @@ TEST_F(ScaleOrigin, HundredUnitsAsHalfAMetreGiveScale200) {
   EXPECT_EQ(prompts->shown[1].default_text, QStringLiteral("1"));
 
   EXPECT_FALSE(state.new_scale_pending);
-  EXPECT_FLOAT_EQ(state.video_scale_x, 200);
-  EXPECT_FLOAT_EQ(state.video_scale_y, 200);
+  EXPECT_FLOAT_EQ(state.params.video_scale_x, 200);
+  EXPECT_FLOAT_EQ(state.params.video_scale_y, 200);
   EXPECT_FLOAT_EQ(state.previous_scale_x, 400);
   EXPECT_FLOAT_EQ(state.x1_values[2], 0.5f);
   EXPECT_FLOAT_EQ(state.y1_values[2], 0.25f);
-  EXPECT_FLOAT_EQ(state.x_origin, 0.2f);  // the origin stays where it was on screen
+  EXPECT_FLOAT_EQ(state.params.x_origin, 0.2f);  // the origin stays where it was on screen
   EXPECT_EQ(state.x1_values[3], UNMARKED);
   // The window now spans 2 m by 1.5 m.
   const QPointF corner = pointer_to_window_metres(400, 0, 400, 300);
@@ -72,7 +72,7 @@ TEST_F(ScaleOrigin, APointOnTheLeftOrBottomEdgeIsNotAcceptedAsMarked) {
   scale_click(1, 50, 100);
   EXPECT_EQ(prompts->shown.size(), 2u);
   EXPECT_FALSE(state.new_scale_pending);  // cancelled: the scale stays
-  EXPECT_FLOAT_EQ(state.video_scale_x, 400);
+  EXPECT_FLOAT_EQ(state.params.video_scale_x, 400);
 }
 
 TEST_F(ScaleOrigin, TwoEqualPointsAskToMarkAgain) {
@@ -99,7 +99,7 @@ TEST_F(ScaleOrigin, ANonPositiveDistanceKeepsTheScale) {
     prompts->inputs.push_back(answer);
     finish_new_scale();
     EXPECT_FALSE(state.new_scale_pending);
-    EXPECT_FLOAT_EQ(state.video_scale_x, 400);
+    EXPECT_FLOAT_EQ(state.params.video_scale_x, 400);
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(ScaleOrigin, ANewScaleUnchecksTheParametersWindowsScale) {
   state.scale_point2_y = 10;
   prompts->inputs.push_back(QStringLiteral("1"));
   finish_new_scale();
-  EXPECT_FLOAT_EQ(state.video_scale_x, 100);
+  EXPECT_FLOAT_EQ(state.params.video_scale_x, 100);
   EXPECT_TRUE(calls.contains(QStringLiteral("uncheck Video Scale")));
 }
 
@@ -124,8 +124,8 @@ TEST_F(ScaleOrigin, OriginAtAMarkMakesItZeroAndShiftsTheOthers) {
   EXPECT_EQ(prompts->shown[0].text,
             QStringLiteral("Click the left mouse button where you want the new origin."));
   scale_click(1, 200, 100);  // window metres (0.5, 0.25): the first mark
-  EXPECT_FLOAT_EQ(state.x_origin, 0.5f);
-  EXPECT_FLOAT_EQ(state.y_origin, 0.25f);
+  EXPECT_FLOAT_EQ(state.params.x_origin, 0.5f);
+  EXPECT_FLOAT_EQ(state.params.y_origin, 0.25f);
   EXPECT_FLOAT_EQ(state.x1_values[0], 0);
   EXPECT_FLOAT_EQ(state.y1_values[0], 0);
   EXPECT_FLOAT_EQ(state.x1_values[1], 0.25f);
@@ -154,7 +154,7 @@ TEST_F(ScaleOrigin, OriginCancelAndGraphScreens) {
   ASSERT_TRUE(state.new_origin_pending);
   calls.clear();
   scale_click(1, 100, 100);
-  EXPECT_FLOAT_EQ(state.x_origin, 0.25f);
+  EXPECT_FLOAT_EQ(state.params.x_origin, 0.25f);
   EXPECT_EQ(calls, (QStringList{"clear_persistent_image", "refresh_video", "redraw_graph_overlay",
                                 "recompute_analysis"}));
 }
@@ -170,12 +170,12 @@ TEST_F(ScaleOrigin, MultiplierDividesTheScaleAndRefusesNonPositiveAnswers) {
       {QStringLiteral("2"), 200, 0.5f},      // doubles every distance
   };
   for (const Case& c : cases) {
-    state.video_scale_x = state.video_scale_y = 400;
+    state.params.video_scale_x = state.params.video_scale_y = 400;
     state.x1_values[1] = 0.25f;
     prompts->inputs.push_back(c.answer);
     multiply_scale();
-    EXPECT_FLOAT_EQ(state.video_scale_x, c.scale) << c.answer.value_or("cancel").toStdString();
-    EXPECT_FLOAT_EQ(state.video_scale_y, c.scale);
+    EXPECT_FLOAT_EQ(state.params.video_scale_x, c.scale) << c.answer.value_or("cancel").toStdString();
+    EXPECT_FLOAT_EQ(state.params.video_scale_y, c.scale);
     EXPECT_FLOAT_EQ(state.x1_values[1], c.mark);
   }
   EXPECT_EQ(prompts->shown.back().title, QStringLiteral("Change the Scale"));

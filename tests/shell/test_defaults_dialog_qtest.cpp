@@ -75,9 +75,9 @@ class DefaultsDialogTest : public QObject {
     QFile::remove(settings_file_path());
     apply_start_settings();
     state.app_path = app_dir_.path();
-    state.browser_mode_default = false;  // no browser window in these tests
+    state.settings.browser_mode_default = false;  // no browser window in these tests
     state.browser_mode = false;
-    state.fps = state.default_fps = 30;
+    state.params.fps = state.settings.default_fps = 30;
     resize_data_arrays();
   }
 
@@ -100,10 +100,10 @@ class DefaultsDialogTest : public QObject {
     open();
     click("next_page");
     click("lock_yes");
-    QVERIFY(state.defaults_locked);
+    QVERIFY(state.settings.defaults_locked);
     QCOMPARE(sp().texts().last(), defaults_explanation(QStringLiteral("Lock Defaults?")));
     click("cancel");
-    QVERIFY(!state.defaults_locked);
+    QVERIFY(!state.settings.defaults_locked);
     QVERIFY(!QFile::exists(settings_file_path()));
     open();  // the menu still opens it
   }
@@ -123,42 +123,42 @@ class DefaultsDialogTest : public QObject {
     // And in a later run, once the file is read again.
     apply_start_settings();
     state.app_path = app_dir_.path();
-    QVERIFY(!state.defaults_locked);
+    QVERIFY(!state.settings.defaults_locked);
     read_settings();
-    QVERIFY(state.defaults_locked);
+    QVERIFY(state.settings.defaults_locked);
     open_defaults();
     QVERIFY(!defaults_dialog_loaded());
-    state.defaults_locked = false;
+    state.settings.defaults_locked = false;
   }
 
   void cancelRestoresTheValuesChangedAtOnce() {
-    state.allow_capture_save = true;
+    state.settings.allow_capture_save = true;
     open();
     click("advanced_yes");
     click("capture_board_yes");
     click("video_problems_yes");
-    QVERIFY(state.advanced_interface);
+    QVERIFY(state.settings.advanced_interface);
     QCOMPARE(state.help_topic, 10);
-    QVERIFY(state.capture_board_installed);
-    QVERIFY(state.video_problems);
+    QVERIFY(state.settings.capture_board_installed);
+    QVERIFY(state.settings.video_problems);
     click("next_page");
     click("capture_save_no");
     click("copy_temp_automatic");
-    QVERIFY(!state.allow_capture_save);
-    QVERIFY(state.copy_to_temp);
-    QVERIFY(state.copy_to_temp_automatic);
+    QVERIFY(!state.settings.allow_capture_save);
+    QVERIFY(state.settings.copy_to_temp);
+    QVERIFY(state.settings.copy_to_temp_automatic);
     click("cursor_size");   // staged only
     click("retrieve_yes");  // staged only
     click("cancel");
-    QVERIFY(!state.advanced_interface);
+    QVERIFY(!state.settings.advanced_interface);
     QCOMPARE(state.help_topic, 2);
-    QVERIFY(!state.capture_board_installed);
-    QVERIFY(!state.video_problems);
-    QVERIFY(state.allow_capture_save);
-    QVERIFY(!state.copy_to_temp);
-    QVERIFY(!state.copy_to_temp_automatic);
-    QCOMPARE(state.video_cursor, 10);
-    QVERIFY(!state.allow_data_retrieval);
+    QVERIFY(!state.settings.capture_board_installed);
+    QVERIFY(!state.settings.video_problems);
+    QVERIFY(state.settings.allow_capture_save);
+    QVERIFY(!state.settings.copy_to_temp);
+    QVERIFY(!state.settings.copy_to_temp_automatic);
+    QCOMPARE(state.settings.video_cursor, 10);
+    QVERIFY(!state.settings.allow_data_retrieval);
     QVERIFY(!QFile::exists(settings_file_path()));
   }
 
@@ -169,18 +169,18 @@ class DefaultsDialogTest : public QObject {
     QVERIFY(d);
     d->parentWidget()->close();
     QCoreApplication::processEvents();
-    QVERIFY(!state.advanced_interface);
+    QVERIFY(!state.settings.advanced_interface);
     QVERIFY(!state.defaults_dialog_open);
   }
 
   void changingOnlyTheCursorKeepsFps() {
-    state.fps = 29.0f;  // the open video's own rate
+    state.params.fps = 29.0f;  // the open video's own rate
     open();
     click("cursor_cross");
     click("save_changes");
-    QCOMPARE(state.video_cursor, 2);
-    QCOMPARE(state.fps, 29.0f);
-    QCOMPARE(state.default_fps, 30.0f);
+    QCOMPARE(state.settings.video_cursor, 2);
+    QCOMPARE(state.params.fps, 29.0f);
+    QCOMPARE(state.settings.default_fps, 30.0f);
     QCOMPARE(settings_lines().at(0).trimmed(), QStringLiteral("2"));
   }
 
@@ -201,14 +201,14 @@ class DefaultsDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(float, default_fps);
     QFETCH(float, fps);
-    state.fps = 29.0f;
+    state.params.fps = 29.0f;
     open();
     click("next_page");
     click(option.toLatin1().constData());
     if (!typed.isNull()) type("fps_text", typed);
     click("save_changes");
-    QCOMPARE(state.default_fps, default_fps);
-    QCOMPARE(state.fps, fps);
+    QCOMPARE(state.settings.default_fps, default_fps);
+    QCOMPARE(state.params.fps, fps);
   }
 
   void dataDimensionIsClampedAndPresetsFillTheBox_data() {
@@ -235,19 +235,19 @@ class DefaultsDialogTest : public QObject {
       type("dimension_text", typed);
     }
     click("save_changes");
-    QCOMPARE(state.max_points, max_points);
+    QCOMPARE(state.settings.max_points, max_points);
     QCOMPARE(static_cast<int>(state.x1_values.size()), max_points + 4);
-    state.max_points = 50;
+    state.settings.max_points = 50;
     resize_data_arrays();
   }
 
   void loadSelectsTheOptionsOfTheState() {
-    state.max_points = 37;
-    state.default_fps = 25;
-    state.video_speed_delay = 5000;
-    state.video_cursor = 5;
-    state.copy_to_temp = true;
-    state.copy_to_temp_automatic = false;
+    state.settings.max_points = 37;
+    state.settings.default_fps = 25;
+    state.settings.video_speed_delay = 5000;
+    state.settings.video_cursor = 5;
+    state.settings.copy_to_temp = true;
+    state.settings.copy_to_temp_automatic = false;
     resize_data_arrays();
     open();
     auto checked = [](const char* n) {
@@ -263,7 +263,7 @@ class DefaultsDialogTest : public QObject {
     QVERIFY(checked("lock_no"));
     QVERIFY(checked("browser_no"));
     click("cancel");
-    state.max_points = 50;
+    state.settings.max_points = 50;
     resize_data_arrays();
   }
 
@@ -311,9 +311,9 @@ class DefaultsDialogTest : public QObject {
     click("speed_own");
     type("speed_text", QStringLiteral("-7"));
     click("save_changes");
-    QCOMPARE(state.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
-    QCOMPARE(state.capture_file_name, QStringLiteral("/tmp/cap.avi"));
-    QCOMPARE(state.video_speed_delay, 0.0);
+    QCOMPARE(state.settings.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
+    QCOMPARE(state.settings.capture_file_name, QStringLiteral("/tmp/cap.avi"));
+    QCOMPARE(state.settings.video_speed_delay, 0.0);
   }
 
   void cleanupTestCase() {

@@ -220,11 +220,11 @@ class LocalHelpTest : public QObject {
   // The state a click in local help mode must leave as it was.
   QStringList snapshot() const {
     QStringList s;
-    s << QStringLiteral("frames %1 %2 %3 %4").arg(state.current_frame).arg(state.min_frame).arg(state.max_frame).arg(state.frame_step)
-      << QStringLiteral("set %1 mode %2 zoom %3 topic %4").arg(state.active_data_set).arg(state.video_mode).arg(state.zoom_mode).arg(state.help_topic)
+    s << QStringLiteral("frames %1 %2 %3 %4").arg(state.current_frame).arg(state.params.min_frame).arg(state.params.max_frame).arg(state.params.frame_step)
+      << QStringLiteral("set %1 mode %2 zoom %3 topic %4").arg(state.active_data_set).arg(state.video_mode).arg(state.settings.zoom_mode).arg(state.help_topic)
       << QStringLiteral("lines %1 %2 %3 circles %4 %5").arg(state.line_mode).arg(state.grid_on).arg(state.line_width).arg(state.circle_size).arg(state.show_all_points)
       << QStringLiteral("vectors %1 %2 colour %3").arg(int(state.vector_mode)).arg(state.vector_length_factor).arg(state.set1_color.name())
-      << QStringLiteral("gravity %1 fps %2 scale %3 pending %4 %5").arg(state.gravity).arg(state.fps).arg(state.video_scale_x).arg(state.new_scale_pending).arg(state.new_origin_pending)
+      << QStringLiteral("gravity %1 fps %2 scale %3 pending %4 %5").arg(state.gravity).arg(state.params.fps).arg(state.params.video_scale_x).arg(state.new_scale_pending).arg(state.new_origin_pending)
       << QStringLiteral("mark %1 %2 help %3").arg(state.x1_values.at(0)).arg(state.x2_values.at(0)).arg(state.local_help_on)
       << QStringLiteral("captions %1 | %2 | %3").arg(control_text(QStringLiteral("VCR"), QStringLiteral("play")),
                                                     control_text(QStringLiteral("VCR"), QStringLiteral("Object")),

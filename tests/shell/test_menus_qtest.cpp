@@ -65,7 +65,7 @@ class MenusTest : public QObject {
     QVERIFY(!menu_checked(QStringLiteral("vectors_none")));
     // The pointer choice is for the session: the saved default stays.
     menu_item(QStringLiteral("cursor_cross"))->trigger();
-    QCOMPARE(state.video_cursor, 10);
+    QCOMPARE(state.settings.video_cursor, 10);
     QVERIFY(menu_checked(QStringLiteral("cursor_cross")));
     QVERIFY(!menu_checked(QStringLiteral("cursor_up_arrow")));
     menu_item(QStringLiteral("lines_none"))->trigger();
@@ -78,8 +78,8 @@ class MenusTest : public QObject {
       float* field;
     };
     const Case cases[] = {{"gravity_local", &state.gravity},     {"options_gravity", &state.gravity},
-                          {"options_mass_1", &state.mass1},      {"options_mass_2", &state.mass2},
-                          {"options_inertia_1", &state.inertia1}, {"options_inertia_2", &state.inertia2}};
+                          {"options_mass_1", &state.params.mass1},      {"options_mass_2", &state.params.mass2},
+                          {"options_inertia_1", &state.params.inertia1}, {"options_inertia_2", &state.params.inertia2}};
     for (const Case& c : cases) {
       *c.field = 2.5f;
       for (const char* bad : {"0", "-1", "abc", ""}) {

@@ -146,15 +146,15 @@ class SettingsDamage : public ::testing::TestWithParam<DamageCase> {
 // Fields that return to their start values on any failure.
 void expect_fallback_fields_at_start() {
   const Settings start = start_settings();
-  EXPECT_EQ(state.allow_any_data_file_name, start.allow_any_data_file_name);
-  EXPECT_EQ(state.video_speed_delay, start.video_speed_delay);
-  EXPECT_EQ(state.browser_mode_default, true);
+  EXPECT_EQ(state.settings.allow_any_data_file_name, start.allow_any_data_file_name);
+  EXPECT_EQ(state.settings.video_speed_delay, start.video_speed_delay);
+  EXPECT_EQ(state.settings.browser_mode_default, true);
   EXPECT_EQ(state.browser_mode, true);
-  EXPECT_EQ(state.video_cursor, 10);
-  EXPECT_EQ(state.allow_data_retrieval, false);
-  EXPECT_EQ(state.max_points, 50);
-  EXPECT_EQ(state.lab_directory, start.lab_directory);
-  EXPECT_EQ(state.zoom_mode, 0);
+  EXPECT_EQ(state.settings.video_cursor, 10);
+  EXPECT_EQ(state.settings.allow_data_retrieval, false);
+  EXPECT_EQ(state.settings.max_points, 50);
+  EXPECT_EQ(state.settings.lab_directory, start.lab_directory);
+  EXPECT_EQ(state.settings.zoom_mode, 0);
 }
 
 TEST_P(SettingsDamage, FallbackFieldsReturnOthersKeepWhatWasRead) {
@@ -173,10 +173,10 @@ TEST_P(SettingsDamage, FallbackFieldsReturnOthersKeepWhatWasRead) {
   const Settings changed = changed_settings();
   const Settings start = start_settings();
   // Lines before the bad one were read; lines from it on keep their start values.
-  EXPECT_EQ(state.advanced_interface, bad > 7 ? changed.advanced_interface : start.advanced_interface);
-  EXPECT_EQ(state.default_fps, bad > 9 ? changed.default_fps : start.default_fps);
-  EXPECT_EQ(state.capture_file_name, bad > 11 ? changed.capture_file_name : start.capture_file_name);
-  EXPECT_EQ(state.video_problems, bad > 16 ? changed.video_problems : start.video_problems);
+  EXPECT_EQ(state.settings.advanced_interface, bad > 7 ? changed.advanced_interface : start.advanced_interface);
+  EXPECT_EQ(state.settings.default_fps, bad > 9 ? changed.default_fps : start.default_fps);
+  EXPECT_EQ(state.settings.capture_file_name, bad > 11 ? changed.capture_file_name : start.capture_file_name);
+  EXPECT_EQ(state.settings.video_problems, bad > 16 ? changed.video_problems : start.video_problems);
   EXPECT_EQ(state.help_topic, bad > 7 ? 10 : 0);
 }
 
@@ -199,11 +199,11 @@ TEST_F(SettingsFile, MissingFileKeepsTheStartValues) {
   state.browser_mode = false;
   read_settings();
   expect_fallback_fields_at_start();
-  EXPECT_EQ(settings_from_state(), start_settings());
+  EXPECT_EQ(state.settings, start_settings());
 }
 
 TEST_F(SettingsFile, WriteThenReadRestoresEveryValue) {
-  settings_to_state(changed_settings());
+  state.settings = changed_settings();
   ASSERT_TRUE(write_settings());
   EXPECT_FALSE(state.browser_mode) << "browser_mode follows browser_mode_default";
   const QByteArray bytes = test::read_bytes(settings_file_path());
@@ -214,7 +214,7 @@ TEST_F(SettingsFile, WriteThenReadRestoresEveryValue) {
   apply_start_settings();
   state.help_topic = 2;
   read_settings();
-  EXPECT_EQ(settings_from_state(), changed_settings());
+  EXPECT_EQ(state.settings, changed_settings());
   EXPECT_FALSE(state.browser_mode);
   EXPECT_EQ(state.help_topic, 10);
 }
@@ -223,16 +223,16 @@ TEST_F(SettingsFile, ReaderAcceptsLfAndIgnoresExtraLines) {
   QByteArray bytes = changed_lines().join('\n').toUtf8() + "\nextra\n";
   ASSERT_TRUE(test::write_bytes(settings_file_path(), bytes));
   read_settings();
-  EXPECT_EQ(settings_from_state(), changed_settings());
+  EXPECT_EQ(state.settings, changed_settings());
 }
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
-  settings_to_state(changed_settings());
+  state.settings = changed_settings();
   ASSERT_TRUE(write_settings());
   const QByteArray before = test::read_bytes(settings_file_path());
-  state.browser_mode_default = true;
+  state.settings.browser_mode_default = true;
   state.browser_mode = false;
-  state.max_points = 999;
+  state.settings.max_points = 999;
   {
     test::ScopedWriteLimit limit(16);  // a full disk
     EXPECT_FALSE(write_settings());

@@ -37,68 +37,68 @@ TEST(LeadingNumber, ReadsLikeAReadout) {
 }
 
 TEST(State, ResizeKeepsContentsAndMarksNewPointsUnmarked) {
-  state.max_points = 10;
+  state.settings.max_points = 10;
   resize_data_arrays();
   ASSERT_EQ(state.x1_values.size(), 14u);
   state.x1_values[5] = 1.5f;
   state.t_values[5] = 0.2f;
-  state.max_points = 20;
+  state.settings.max_points = 20;
   resize_data_arrays();
   ASSERT_EQ(state.y2_values.size(), 24u);
   EXPECT_FLOAT_EQ(state.x1_values[5], 1.5f);
   EXPECT_FLOAT_EQ(state.t_values[5], 0.2f);
   EXPECT_FLOAT_EQ(state.x1_values[23], UNMARKED);
   EXPECT_FLOAT_EQ(state.t_values[23], 0);
-  state.max_points = 5;
+  state.settings.max_points = 5;
   resize_data_arrays();
   EXPECT_EQ(state.x2_values.size(), 9u);
   EXPECT_FLOAT_EQ(state.x1_values[5], 1.5f);
 }
 
 TEST(State, RecountPointsRoundsDown) {
-  state.min_frame = 10;
-  state.max_frame = 110;
-  state.frame_step = 2;
+  state.params.min_frame = 10;
+  state.params.max_frame = 110;
+  state.params.frame_step = 2;
   recount_points();
   EXPECT_EQ(state.point_count, 50);
-  state.frame_step = 3;
+  state.params.frame_step = 3;
   recount_points();
   EXPECT_EQ(state.point_count, 33);
-  state.min_frame = 5;
-  state.max_frame = 0;
-  state.frame_step = 2;
+  state.params.min_frame = 5;
+  state.params.max_frame = 0;
+  state.params.frame_step = 2;
   recount_points();
   EXPECT_EQ(state.point_count, -3);  // Int rounds toward minus infinity
 }
 
 TEST(State, SecondVideoStartsFreshButKeepsOverlayChoices) {
-  state.max_points = 50;
+  state.settings.max_points = 50;
   resize_data_arrays();
-  state.mass1 = 3;
-  state.mass2 = 2;
-  state.video_scale_x = state.video_scale_y = 123;
-  state.x_origin = 0.2f;
-  state.y_origin = 0.1f;
+  state.params.mass1 = 3;
+  state.params.mass2 = 2;
+  state.params.video_scale_x = state.params.video_scale_y = 123;
+  state.params.x_origin = 0.2f;
+  state.params.y_origin = 0.1f;
   state.x1_values[3] = 0.4f;
   state.y2_values[7] = 0.1f;
   state.t_values[3] = 0.1f;
   state.set1_color = QColor(0, 0, 255);
   state.line_mode = 3;
   state.vector_mode = VectorMode::P;
-  state.frame_step = 4;
-  state.default_fps = 25;
+  state.params.frame_step = 4;
+  state.settings.default_fps = 25;
   reset_experiment();
-  EXPECT_FLOAT_EQ(state.mass1, 1);
-  EXPECT_FLOAT_EQ(state.mass2, 0);
-  EXPECT_FLOAT_EQ(state.video_scale_x, 400);
-  EXPECT_FLOAT_EQ(state.video_scale_y, 400);
-  EXPECT_FLOAT_EQ(state.x_origin, 0);
-  EXPECT_FLOAT_EQ(state.y_origin, 0);
+  EXPECT_FLOAT_EQ(state.params.mass1, 1);
+  EXPECT_FLOAT_EQ(state.params.mass2, 0);
+  EXPECT_FLOAT_EQ(state.params.video_scale_x, 400);
+  EXPECT_FLOAT_EQ(state.params.video_scale_y, 400);
+  EXPECT_FLOAT_EQ(state.params.x_origin, 0);
+  EXPECT_FLOAT_EQ(state.params.y_origin, 0);
   EXPECT_FLOAT_EQ(state.x1_values[3], UNMARKED);
   EXPECT_FLOAT_EQ(state.y2_values[7], UNMARKED);
   EXPECT_FLOAT_EQ(state.t_values[3], 0);
-  EXPECT_EQ(state.frame_step, 1);
-  EXPECT_FLOAT_EQ(state.fps, 25);
+  EXPECT_EQ(state.params.frame_step, 1);
+  EXPECT_FLOAT_EQ(state.params.fps, 25);
   EXPECT_EQ(state.set1_color, QColor(0, 0, 255));
   EXPECT_EQ(state.line_mode, 3);
   EXPECT_EQ(state.vector_mode, VectorMode::P);

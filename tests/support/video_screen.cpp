@@ -16,7 +16,7 @@ MainWindow* make_video_screen(const QString& app_dir) {
   qputenv("ZVK_APP_PATH", app_dir.toLocal8Bit());
   set_display_scale(1.0);
   state.app_path = app_dir;
-  state.max_points = 50;
+  state.settings.max_points = 50;
   state.browser_mode = false;
   resize_data_arrays();
   auto* window = new MainWindow();

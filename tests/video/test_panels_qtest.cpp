@@ -57,7 +57,7 @@ class PanelsTest : public QObject {
   void cleanup() { script_.reset(); }
 
   void basicArrangementShowsSixReadoutsInTallerRows() {
-    state.advanced_interface = false;
+    state.settings.advanced_interface = false;
     arrange_readouts();
     for (const char* c : {"Command1", "Label8", "Command2", "Label9", "Command6", "Label13", "Command12", "Label1",
                           "Command3", "Label10", "Command7", "Label14"}) {
@@ -71,21 +71,21 @@ class PanelsTest : public QObject {
   }
 
   void advancedArrangementShowsAllNine() {
-    state.advanced_interface = true;
+    state.settings.advanced_interface = true;
     arrange_readouts();
     for (const char* c : {"Label8", "Label1", "Label7", "Label2", "frame", "Label14"}) {
       QVERIFY2(in_view(QString::fromLatin1(c)), c);
       QCOMPARE(find_control(VCRB, QString::fromLatin1(c))->height(), twips_to_px(255));
     }
-    state.advanced_interface = false;
+    state.settings.advanced_interface = false;
     arrange_readouts();
   }
 
   void advancedPlayTurnsIntoPauseAndPauseStopsThere() {
     QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), sp()));
-    state.advanced_interface = true;
-    state.min_frame = 3;
-    state.max_frame = 30;
+    state.settings.advanced_interface = true;
+    state.params.min_frame = 3;
+    state.params.max_frame = 30;
     clamp_and_seek();
     // The Pause click arrives while the play loop lets events run.
     QTimer::singleShot(0, [] {
@@ -117,7 +117,7 @@ class PanelsTest : public QObject {
     QCOMPARE(control_text(VCR, QStringLiteral("Object")), QStringLiteral("Data Set 1"));
     QCOMPARE(state.help_topic, 10);
     QVERIFY(find_window(QStringLiteral("exp_parameters")));
-    state.advanced_interface = false;
+    state.settings.advanced_interface = false;
   }
 
   void pausingOnFrameZero() {
@@ -132,13 +132,13 @@ class PanelsTest : public QObject {
 
   void basicPlayCannotBePaused() {
     QVERIFY(test::open_clip_for_marking(QStringLiteral("falling_ball_avi_mjpeg_640x480.avi"), sp()));
-    state.advanced_interface = false;
+    state.settings.advanced_interface = false;
     bool disabled_while_playing = false;
     QTimer::singleShot(0, [&] { disabled_while_playing = !control_enabled(VCR, QStringLiteral("play")); });
     click(VCR, QStringLiteral("play"));
     QVERIFY(disabled_while_playing);
     QVERIFY(control_enabled(VCR, QStringLiteral("play")));
-    QCOMPARE(state.current_frame, state.min_frame);
+    QCOMPARE(state.current_frame, state.params.min_frame);
   }
 
   void readoutExplanationsAndRefusals() {

@@ -45,9 +45,9 @@ class VideoLayerTest : public QObject {
     qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
     set_display_scale(1.0);
     state.app_path = app_dir_.path();
-    state.max_points = 50;
+    state.settings.max_points = 50;
     state.browser_mode = false;
-    state.default_fps = 30;
+    state.settings.default_fps = 30;
     resize_data_arrays();
     window_ = new MainWindow();
     load_control_panels();
@@ -56,9 +56,9 @@ class VideoLayerTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    state.advanced_interface = false;
-    state.fps = state.default_fps = 30;
-    state.video_speed_delay = 0;
+    state.settings.advanced_interface = false;
+    state.params.fps = state.settings.default_fps = 30;
+    state.settings.video_speed_delay = 0;
   }
 
   void cleanup() { script_.reset(); }
@@ -69,7 +69,7 @@ class VideoLayerTest : public QObject {
     QVERIFY(state.avi_device);
     QCOMPARE(state.last_frame, 39);
     QCOMPARE(state.current_frame, 0);
-    QCOMPARE(state.max_frame, 39);
+    QCOMPARE(state.params.max_frame, 39);
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvan-Kinetics-falling_ball_avi_mjpeg_640x480"));
     // No saved parameters: the advanced panel in its paused state.
     QVERIFY(sp().texts().contains(
@@ -104,9 +104,9 @@ class VideoLayerTest : public QObject {
   void stepsMoveByTheStepInsideTheRange() {
     open_clip(BALL);
     show_basic_controls();
-    state.frame_step = 2;
-    state.min_frame = 4;
-    state.max_frame = 10;
+    state.params.frame_step = 2;
+    state.params.min_frame = 4;
+    state.params.max_frame = 10;
     clamp_and_seek();
     update_readouts();
     QCOMPARE(state.current_frame, 4);
@@ -133,9 +133,9 @@ class VideoLayerTest : public QObject {
   void basicStepButtonsDisableAtTheEnds() {
     open_clip(BALL);
     show_basic_controls();
-    state.frame_step = 3;
-    state.min_frame = 0;
-    state.max_frame = 7;
+    state.params.frame_step = 3;
+    state.params.min_frame = 0;
+    state.params.max_frame = 7;
     clamp_and_seek();
     update_readouts();
     QVERIFY(!control_enabled(VCR, QStringLiteral("back")));
@@ -194,9 +194,9 @@ class VideoLayerTest : public QObject {
     open_clip(BALL);
     show_basic_controls();
     set_control_text(VCR, QStringLiteral("play"), QStringLiteral("Play >"));
-    state.frame_step = 1;
-    state.min_frame = 5;
-    state.max_frame = 12;
+    state.params.frame_step = 1;
+    state.params.min_frame = 5;
+    state.params.max_frame = 12;
     clamp_and_seek();
     play_button();
     QCOMPARE(state.current_frame, 5);
@@ -225,7 +225,7 @@ class VideoLayerTest : public QObject {
     play_range();
     set_play_direction(QStringLiteral("Forward"));
     state.stop_requested = false;
-    state.video_speed_delay = 2000;
+    state.settings.video_speed_delay = 2000;
     QTimer::singleShot(5, [] { unload_video_window(); });
     play_loop();
     QVERIFY(!state.video_open);
@@ -236,42 +236,42 @@ class VideoLayerTest : public QObject {
 
   void rangeInputBoxes() {
     open_clip(BALL);
-    state.frame_step = 1;
+    state.params.frame_step = 1;
     // Not a number counts as empty.
     sp().inputs.push_back(QStringLiteral("abc"));
     set_min_frame();
-    QCOMPARE(state.min_frame, 0);
+    QCOMPARE(state.params.min_frame, 0);
     // A minimum past the end is pulled back to last_frame - step, the maximum to the end.
     state.x1_values[0] = 0.5f;
     sp().inputs.push_back(QStringLiteral("45"));
     set_min_frame();
-    QCOMPARE(state.min_frame, 38);
-    QCOMPARE(state.max_frame, 39);
+    QCOMPARE(state.params.min_frame, 38);
+    QCOMPARE(state.params.max_frame, 39);
     QCOMPARE(state.x1_values[0], float(UNMARKED));
     QCOMPARE(state.current_frame, 38);
     QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label2")), QStringLiteral("38"));
     // A huge answer is clamped, not wrapped.
     sp().inputs.push_back(QStringLiteral("1e15"));
     set_min_frame();
-    QCOMPARE(state.min_frame, 38);
+    QCOMPARE(state.params.min_frame, 38);
     sp().inputs.push_back(QStringLiteral("2"));
     set_min_frame();
     sp().inputs.push_back(QStringLiteral("10"));
     state.x1_values[1] = 0.25f;
     set_max_frame();
-    QCOMPARE(state.max_frame, 10);
+    QCOMPARE(state.params.max_frame, 10);
     QCOMPARE(state.point_count, 8);
     QCOMPARE(state.x1_values[1], 0.25f);  // marks kept
     // Step: 0 and 0.5 change nothing; 2 clears the marks.
     for (const char* answer : {"0", "0.5", "x"}) {
       sp().inputs.push_back(QString::fromLatin1(answer));
       set_frame_step();
-      QCOMPARE(state.frame_step, 1.0);
+      QCOMPARE(state.params.frame_step, 1.0);
       QCOMPARE(state.x1_values[1], 0.25f);
     }
     sp().inputs.push_back(QStringLiteral("2"));
     set_frame_step();
-    QCOMPARE(state.frame_step, 2.0);
+    QCOMPARE(state.params.frame_step, 2.0);
     QCOMPARE(state.x1_values[1], float(UNMARKED));
     QCOMPARE(state.point_count, 4);
     QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label7")), QStringLiteral("2"));
@@ -279,9 +279,9 @@ class VideoLayerTest : public QObject {
 
   void rateChangeRescalesStoredTimes() {
     open_clip(BALL);
-    state.frame_step = 1;
-    state.min_frame = 0;
-    state.max_frame = 9;
+    state.params.frame_step = 1;
+    state.params.min_frame = 0;
+    state.params.max_frame = 9;
     clamp_and_seek();
     recount_points();
     for (int f = 0; f <= 9; ++f) {
@@ -294,50 +294,50 @@ class VideoLayerTest : public QObject {
     std::vector<float> before(state.t_values.begin(), state.t_values.begin() + 10);
     sp().inputs.push_back(QStringLiteral("60"));
     set_fps_video();
-    QCOMPARE(state.fps, 60.0f);
-    QCOMPARE(state.default_fps, 60.0f);
+    QCOMPARE(state.params.fps, 60.0f);
+    QCOMPARE(state.settings.default_fps, 60.0f);
     for (int i = 0; i <= 9; ++i) QCOMPARE(state.t_values[i], before[i] * 0.5f);
     // A zero or text answer keeps the rate.
     sp().inputs.push_back(QStringLiteral("0"));
     set_fps_video();
-    QCOMPARE(state.fps, 60.0f);
-    state.default_fps = 30;
+    QCOMPARE(state.params.fps, 60.0f);
+    state.settings.default_fps = 30;
   }
 
   void markMinAndMaxFrames() {
     open_clip(BALL);
-    state.frame_step = 1;
+    state.params.frame_step = 1;
     state.play_from = state.play_to = 7;
     play_range();
     state.x1_values[0] = 1;
     mark_min_frame();
-    QCOMPARE(state.min_frame, 7);
+    QCOMPARE(state.params.min_frame, 7);
     QCOMPARE(state.x1_values[0], float(UNMARKED));
     state.play_from = state.play_to = 20;
     play_range();
     state.x1_values[2] = 1;
     mark_max_frame();
-    QCOMPARE(state.max_frame, 20);
+    QCOMPARE(state.params.max_frame, 20);
     QCOMPARE(state.point_count, 13);
     QCOMPARE(state.x1_values[2], 1.0f);
   }
 
   void zoomQuestionCancelKeepsEverything() {
     open_clip(BALL);
-    state.zoom_mode = 0;
+    state.settings.zoom_mode = 0;
     state.x1_values[0] = 0.3f;
     sp().answers.push_back(Answer::Cancel);
     cycle_zoom();
-    QCOMPARE(state.zoom_mode, 0);
+    QCOMPARE(state.settings.zoom_mode, 0);
     QCOMPARE(state.x1_values[0], 0.3f);
     sp().answers.push_back(Answer::Ok);
     cycle_zoom();
-    QCOMPARE(state.zoom_mode, 1);
+    QCOMPARE(state.settings.zoom_mode, 1);
     QCOMPARE(state.x1_values[0], float(UNMARKED));
     QCOMPARE(state.video_width_px, 640.0f);
     QCOMPARE(state.video_height_px, 480);
     QVERIFY(sp().shown.back().text.contains(QStringLiteral("The video is now stretched to the window.")));
-    state.zoom_mode = 0;
+    state.settings.zoom_mode = 0;
     apply_and_refresh();
   }
 

@@ -95,10 +95,10 @@ int main(int argc, char** argv) {
       // scene (the whole frame spans the 400-unit-wide video window) travel inside it.
       const NamedClip sample = sample_clip();
       const GroundTruth truth = ground_truth(sample.recipe);
-      zvk::AviParameters p;
+      zvk::ExperimentParams p;
       p.max_frame = static_cast<std::int32_t>(truth.frames.size()) - 1;
       p.fps = static_cast<float>(truth.fps);
-      p.scale = static_cast<float>(truth.px_per_m * 400.0 / truth.width);
+      p.video_scale_x = p.video_scale_y = static_cast<float>(truth.px_per_m * 400.0 / truth.width);
       const std::string path = std::string(value) + "/" + sample.file_name;
       const auto written = zvk::write_avi_record(QString::fromStdString(path), zvk::make_avi_record(p));
       if (written != zvk::AviWriteStatus::Appended && written != zvk::AviWriteStatus::Replaced) {
