@@ -1,8 +1,9 @@
 #include "graphs/graph_axes.h"
 
+#include "core/number_format.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace zvk {
 
@@ -30,13 +31,6 @@ QString format_axis_number(double v, double a, double b) {
   QString s = QString::fromLatin1(buf);
   while (s.endsWith(QLatin1Char('0'))) s.chop(1);  // the point itself stays
   return s;
-}
-
-double label_number(const QString& text) {
-  const QByteArray bytes = text.trimmed().toLatin1();
-  char* end = nullptr;
-  const double v = std::strtod(bytes.constData(), &end);
-  return end == bytes.constData() ? 0.0 : v;
 }
 
 AxisEndLabels axis_end_labels(const GraphAxes& axes) {
@@ -89,7 +83,7 @@ std::optional<QPointF> graph_to_page(const GraphAxes& axes, double x, double y) 
 }
 
 TickUnits direction_tick_units(const AxisEndLabels& labels) {
-  return {label_number(labels.hmax) / 30, (label_number(labels.vmax) - label_number(labels.vmin)) / 30};
+  return {leading_number(labels.hmax) / 30, (leading_number(labels.vmax) - leading_number(labels.vmin)) / 30};
 }
 
 std::optional<Segment> direction_tick(double t, double x, double y, double m, const TickUnits& units) {

@@ -42,9 +42,6 @@ struct Segment {
 QString format_axis_number(double v, double a, double b);
 // "0.00E+00": two decimals and a signed exponent of at least two digits.
 QString format_scientific(double v);
-// The number at the start of a label's text ("1." gives 1, "5.00E-04" 5e-4); 0 when
-// there is none.
-double label_number(const QString& text);
 
 struct AxisEndLabels {
   QString vmax, vmin, hmin, hmax;
@@ -70,9 +67,9 @@ std::vector<GridLine> grid_lines(const AxisRange& axis, double length_twips);
 std::optional<QPointF> graph_to_twips(const GraphAxes& axes, double x, double y, const PlotBox& box = {});
 std::optional<QPointF> graph_to_page(const GraphAxes& axes, double x, double y);
 
-// The size of one thirtieth of each axis, read back from the end labels' texts so
-// that it follows the rounded ends the user sees: dx from the hmax label, dy from
-// vmax - vmin.
+// The size of one thirtieth of each axis, read back from the end labels' texts (as a
+// readout is read, leading_number) so that it follows the rounded ends the user
+// sees: dx from the hmax label, dy from vmax - vmin.
 struct TickUnits {
   double dx = 0, dy = 0;
 };

@@ -24,10 +24,6 @@ TEST(AxisNumbers, FormatAxisNumber) {
   for (const Case& c : cases) EXPECT_EQ(format_axis_number(c.v, c.a, c.b).toStdString(), c.text) << c.v;
   EXPECT_EQ(format_scientific(0.4f).toStdString(), "4.00E-01");
   EXPECT_EQ(format_scientific(-3).toStdString(), "-3.00E+00");
-  EXPECT_DOUBLE_EQ(label_number(QStringLiteral("1.")), 1);
-  EXPECT_DOUBLE_EQ(label_number(QStringLiteral("5.00E-04")), 5e-4);
-  EXPECT_DOUBLE_EQ(label_number(QStringLiteral("-0.5")), -0.5);
-  EXPECT_DOUBLE_EQ(label_number(QStringLiteral("")), 0);
 }
 
 TEST(AxisNumbers, EndLabelsAndGrid) {
