@@ -21,8 +21,7 @@ void resize_data_arrays() {
   const std::size_t n = static_cast<std::size_t>(std::max(state.settings.max_points, 0)) + 4;
   for (auto* a : position_arrays()) a->resize(n, UNMARKED);
   state.t_values.resize(n, 0.0f);
-  for (auto* a : state.extra_float_arrays) a->resize(n, 0.0f);
-  for (auto* a : state.extra_double_arrays) a->resize(n, 0.0);
+  state.series.resize(n);
 }
 
 void clear_marks() {

@@ -3,6 +3,7 @@
 // `state` directly; pure computations elsewhere take plain copies of what they need.
 #pragma once
 
+#include "core/analysis_series.h"
 #include "core/number_format.h"
 
 #include <QColor>
@@ -151,10 +152,8 @@ struct ExperimentState {
   // Graph set.
   int graph_count = 0;
 
-  // Analysis series (32-bit floats, same bounds as the marked data) and the graph
-  // code's double arrays; filled by the analysis and graph subsystems.
-  std::vector<std::vector<float>*> extra_float_arrays;
-  std::vector<std::vector<double>*> extra_double_arrays;
+  // What the analysis derives from the marks (same bounds as the marked data).
+  AnalysisSeries series;
 };
 
 extern ExperimentState state;
