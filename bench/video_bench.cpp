@@ -2,7 +2,7 @@
 // device's command texts, each as a ratio to a plain sequential decode of the same
 // clip measured in the same run. Prints "name value" lines.
 //   video_bench <clip> [cache MB]
-#include "platform/ffmpeg_decoder.h"
+#include "platform/reference_decode.h"
 #include "platform/handles.h"
 #include "platform/video_device.h"
 
