@@ -397,14 +397,22 @@ struct FfmpegDecoder::Impl {
   // MPEG program streams stamp only some pictures. A B picture is shown as it is
   // decoded (its pts is its dts, which the demuxer fills in); an I or P picture is
   // shown when the next I or P picture is decoded, so its pts is that picture's dts.
+  // The last one is shown a frame after the last picture before it.
   void fill_missing_pts() {
     const int n = static_cast<int>(packets.size());
     int64_t last = AV_NOPTS_VALUE;
-    for (const Packet& p : packets) {
+    int64_t step = 0;  // one frame: a packet's duration, else the smallest dts step
+    for (int i = 0; i < n; ++i) {
+      const Packet& p = packets[i];
       if (p.dts != AV_NOPTS_VALUE) last = std::max(last == AV_NOPTS_VALUE ? p.dts : last, p.dts);
       if (p.pts != AV_NOPTS_VALUE) last = std::max(last == AV_NOPTS_VALUE ? p.pts : last, p.pts);
+      if (p.duration > 0) step = p.duration;
     }
-    int64_t next_ref_dts = last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + 1;
+    for (int i = 1; i < n && step == 0; ++i) {
+      const int64_t a = packets[i - 1].dts, b = packets[i].dts;
+      if (a != AV_NOPTS_VALUE && b != AV_NOPTS_VALUE && b > a) step = b - a;
+    }
+    int64_t next_ref_dts = last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + std::max<int64_t>(1, step);
     for (int i = n - 1; i >= 0; --i) {
       Packet& p = packets[i];
       const bool reference = p.pts == AV_NOPTS_VALUE || p.pts != p.dts;
