@@ -28,7 +28,8 @@ namespace zvk::testgen {
 // Test names and failure messages show a recipe by its words.
 void PrintTo(const ClipRecipe& s, std::ostream* os) {
   *os << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width << "x" << s.height
-      << " " << s.frames << " frames, gop " << s.gop << ", rotate " << s.rotate;
+      << " " << s.frames << " frames at " << s.fps << " fps " << timing_name(s.timing) << ", gop "
+      << s.gop << ", rotate " << s.rotate;
 }
 }  // namespace zvk::testgen
 
@@ -43,6 +44,7 @@ struct Decoded {
   int width = 0, height = 0;
   int rotation = 0;  // av_display_rotation_get of the stream's display matrix, 0 if none
   std::vector<std::vector<uint8_t>> rgb;  // RGB24 rows, one entry per frame
+  std::vector<double> times;              // each frame's timestamp in seconds, frame 0 at 0
   uint64_t checksum = 1469598103934665603ull;
 };
 
@@ -133,8 +135,12 @@ Decoded decode_all(const std::string& path) {
   }
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
+  const double tb = si >= 0 ? av_q2d(fc->streams[si]->time_base) : 0;
+  int64_t first_pts = AV_NOPTS_VALUE;
   auto receive = [&] {
     while (avcodec_receive_frame(ctx, frame) == 0) {
+      if (first_pts == AV_NOPTS_VALUE) first_pts = frame->best_effort_timestamp;
+      out.times.push_back(double(frame->best_effort_timestamp - first_pts) * tb);
       append_frame(frame, &out);
       av_frame_unref(frame);
     }
@@ -247,11 +253,60 @@ INSTANTIATE_TEST_SUITE_P(
                       clip_recipe(Scene::pucks, Format::mov_hevc, 320, 240, 20),
                       clip_recipe(Scene::spring_h, Format::avi_mjpeg, 240, 320, 10),
                       clip_recipe(Scene::spring_v, Format::avi_mjpeg, 320, 240, 10),
-                      clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1)),
+                      clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1),
+                      timed(clip_recipe(Scene::carts, Format::mp4_h264, 320, 240, 20), 30, Timing::jitter),
+                      timed(clip_recipe(Scene::stick, Format::mov_hevc, 320, 240, 12), 30, Timing::long_first),
+                      timed(clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 12), 60)),
     [](const auto& info) {
-      return std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
-             "_" + std::to_string(info.param.frames);
+      std::string name = std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
+                         "_" + std::to_string(info.param.frames);
+      if (info.param.timing != Timing::constant) name += std::string("_") + timing_name(info.param.timing);
+      if (info.param.fps != 30) name += "_" + std::to_string(int(info.param.fps)) + "fps";
+      return name;
     });
+
+// Timed clips: every decoded frame carries its true time, which is the CSV's and the
+// one the scene was drawn at.
+TEST(Generator, UnevenFrameTimesAreStampedAndDrawnAtTheTrueTime) {
+  struct Case {
+    Timing timing;
+    Format format;
+    double shortest, longest;  // frame durations in ticks of 1/600 s
+  };
+  for (const Case c : {Case{Timing::alternating, Format::mp4_h264, 18, 22},
+                       Case{Timing::jitter, Format::mp4_phone, 18, 22},
+                       Case{Timing::long_first, Format::mov_hevc, 20, 28}}) {
+    SCOPED_TRACE(timing_name(c.timing));
+    const ClipRecipe recipe = timed(clip_recipe(Scene::falling_ball, c.format, 160, 120, 16), 30, c.timing);
+    const std::vector<double> times = frame_times(recipe);
+    ASSERT_EQ(times.size(), 16u);
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+      shortest = std::min(shortest, (times[i] - times[i - 1]) * 600);
+      longest = std::max(longest, (times[i] - times[i - 1]) * 600);
+    }
+    EXPECT_NEAR(shortest, c.shortest, 1e-9);
+    EXPECT_NEAR(longest, c.longest, 1e-9);
+
+    const std::string path = scratch() + "/timed." + format_extension(c.format);
+    std::string error;
+    ASSERT_TRUE(generate_clip(recipe, path, &error)) << error;
+    const Decoded d = decode_all(path);
+    ASSERT_EQ(d.times.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(d.times[i], times[i], 1e-9) << i;
+
+    std::string csv;
+    ASSERT_TRUE(read_text(path + ".csv", &csv));
+    EXPECT_NE(csv.find(std::string("# timing=") + timing_name(c.timing) + "\n"), std::string::npos);
+    const GroundTruth t = ground_truth(recipe);
+    for (size_t i = 0; i < times.size(); ++i) {
+      EXPECT_DOUBLE_EQ(t.frames[i].time_s, times[i]);
+      // Falling from rest: the drop is g t^2 / 2 at the frame's own time.
+      const double drop = (t.frames[i].object[0].y - t.frames[0].object[0].y) / t.px_per_m;
+      EXPECT_NEAR(drop, 0.5 * 9.8 * times[i] * times[i], 1e-9) << i;
+    }
+  }
+}
 
 TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
   const ClipRecipe turned = clip_recipe(Scene::falling_ball, Format::mp4_phone, 320, 240, 4, 0, 90);
@@ -288,6 +343,11 @@ TEST(Generator, BadRecipesAreRefusedAndLeaveNoFile) {
        clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 5, 0, 45)},
       {"rotation in an AVI", clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5, 0, 90)},
       {"DIB row not whole words", clip_recipe(Scene::wheel, Format::avi_raw, 322, 240, 5)},
+      {"uneven times in an AVI",
+       timed(clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5), 30, Timing::jitter)},
+      {"uneven times at a rate that does not divide 600",
+       timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 240, Timing::jitter)},
+      {"rate above 240", timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 250)},
   };
   const std::string dir = scratch();
   for (const Case& c : cases) {
@@ -441,6 +501,13 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
             "carts_mp4_h264_640x480_gop50.mp4");
   EXPECT_EQ(clip_file_name(clip_recipe(Scene::falling_ball, Format::mp4_phone, 640, 360, 60, 0, 90)),
             "falling_ball_mp4_phone_640x360_rot90.mp4");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 9), 15)),
+            "wheel_avi_mjpeg_320x240_15fps.avi");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::mov_hevc, 320, 240, 9), 30,
+                                 Timing::long_first)),
+            "wheel_mov_hevc_320x240_long_first.mov");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 9), 29.97)),
+            "wheel_mp4_h264_320x240_29.97fps.mp4");
   EXPECT_EQ(sample_clip().file_name, "falling_ball.avi");
   std::vector<std::string> names;
   for (const NamedClip& c : test_set()) {
@@ -458,6 +525,10 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
   EXPECT_EQ(f, Format::mov_hevc);
   EXPECT_FALSE(parse_scene("rocket", &s));
   EXPECT_FALSE(parse_format("avi", &f));
+  Timing timing;
+  EXPECT_TRUE(parse_timing("jitter", &timing));
+  EXPECT_EQ(timing, Timing::jitter);
+  EXPECT_FALSE(parse_timing("random", &timing));
 }
 
 }  // namespace
