@@ -113,10 +113,11 @@ void read_offsets(const Box& stbl, std::uint32_t sample_count, std::vector<std::
     const std::size_t at = 8 + static_cast<std::size_t>(i) * 8;
     if (at + 8 > ctts.size) break;
     const std::uint32_t n = be32(ctts.data + at);
+    // Signed in version 1; read the same way in version 0, as FFmpeg does, where no
+    // real offset comes near 2^31.
     std::int32_t offset;
     const std::uint32_t raw = be32(ctts.data + at + 4);
-    std::memcpy(&offset, &raw, sizeof offset);  // signed in version 1; version 0 files
-                                                // never need the top bit either way
+    std::memcpy(&offset, &raw, sizeof offset);
     const std::size_t take = std::min<std::size_t>(n, sample_count - out.size());
     out.insert(out.end(), take, offset);
   }
