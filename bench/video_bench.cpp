@@ -2,7 +2,17 @@
 // device's command texts, each as a ratio to a plain sequential decode of the same
 // clip measured in the same run. Prints "name value" lines.
 //   video_bench <clip> [cache MB]
+// open_read_bytes_ratio is the share of the file read before the first frame shows;
+// open_index_ms is the decoder's open to its first frame, open_scan_ms and
+// open_scan_read_bytes_ratio the same open made to read every packet, as files without
+// an index of their own are read (the baseline of the run).
+// The long clip of the benchmark: ten copies of a 12-second generated 1080p clip,
+//   zvk_gen --scene carts --format mp4_h264 --width 1920 --height 1080 --frames 360
+//           --gop 250 --out carts_12s.mp4      (one line)
+//   for i in 1 2 3 4 5 6 7 8 9 10; do echo "file 'carts_12s.mp4'"; done > list.txt
+//   ffmpeg -f concat -safe 0 -i list.txt -c copy carts_2min.mp4
 #include "platform/ffmpeg_decoder.h"
+#include "platform/reference_decode.h"
 #include "platform/handles.h"
 #include "platform/video_device.h"
 
@@ -14,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -111,6 +122,27 @@ int main(int argc, char** argv) {
   send("play physicsvideo wait from 0 to 0");
   show();
   const double open_ms = ms_since(t);
+  const double file_bytes = static_cast<double>(std::filesystem::file_size(path));
+  const double open_bytes_ratio = zvk::video_device_bytes_read("physicsvideo") / file_bytes;
+  const zvk::VideoStreamInfo info = zvk::video_device_stream_info("physicsvideo");
+
+  // The decoder's open (index and first frame) against the same open made to read
+  // every packet, as files without an index of their own are read and as every file
+  // was read before the container's index was used: medians of alternating runs.
+  std::vector<double> index_runs, scan_runs;
+  double scan_bytes_ratio = 0;
+  for (int run = 0; run < 7; ++run) {
+    for (const bool scan : {false, true}) {
+      zvk::FfmpegDecoder::OpenOptions options;
+      options.force_scan = scan;
+      t = Clock::now();
+      auto d = zvk::FfmpegDecoder::open(path, zvk::FfmpegDecoder::Container::any, budget, options);
+      if (!d) continue;
+      d->current_image();
+      (scan ? scan_runs : index_runs).push_back(ms_since(t));
+      if (scan) scan_bytes_ratio = d->counters().bytes_read / file_bytes;
+    }
+  }
 
   // Forward steps from the start.
   std::vector<double> steps;
@@ -166,7 +198,13 @@ int main(int argc, char** argv) {
   std::printf("gop %d\n", gop);
   std::printf("cache_mb %.0f\n", budget / 1048576.0);
   std::printf("decode_ms_per_frame %.3f\n", per_frame);
+  std::printf("codec %s\n", info.codec.c_str());
+  std::printf("fps %.3f\n", info.fps);
   std::printf("open_ms %.1f\n", open_ms);
+  std::printf("open_read_bytes_ratio %.4f\n", open_bytes_ratio);
+  std::printf("open_index_ms %.1f\n", median(index_runs));
+  std::printf("open_scan_ms %.1f\n", median(scan_runs));
+  std::printf("open_scan_read_bytes_ratio %.4f\n", scan_bytes_ratio);
   std::printf("forward_step_ratio %.2f\n", forward_ratio);
   std::printf("backward_step_ratio %.2f\n", backward_ratio);
   std::printf("seek_ratio %.2f\n", median(seeks));

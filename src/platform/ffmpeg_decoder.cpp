@@ -1,19 +1,16 @@
 #include "platform/ffmpeg_decoder.h"
 
-#include <QTransform>
+#include "platform/ffmpeg_common.h"
+#include "platform/mp4_sample_table.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace zvk {
@@ -46,293 +43,21 @@ struct Packet {
   int64_t dts = AV_NOPTS_VALUE;
   int64_t pos = -1;
   int size = 0;
+  int64_t duration = 0;  // in the stream's time base; 0 when not known
   bool key = false;
   int pres = -1;  // frame number in presentation order; -1 for packets that show nothing
 };
 
-// Errors the demuxer may return in the middle of a damaged file before it finds
-// its feet again; after this many in a row we take the file as ended.
-constexpr int max_read_errors = 16;
-
-// Reads the next packet of stream `si` with data. False at the end of the file.
-bool read_stream_packet(AVFormatContext* fmt, int si, AVPacket* pkt) {
-  int errors = 0;
-  for (;;) {
-    const int r = av_read_frame(fmt, pkt);
-    if (r == AVERROR(EAGAIN)) continue;
-    if (r < 0) {
-      if (r == AVERROR_EOF || !fmt->pb || avio_feof(fmt->pb) || ++errors > max_read_errors)
-        return false;
-      continue;
-    }
-    errors = 0;
-    if (pkt->stream_index == si && pkt->size > 0) return true;
-    av_packet_unref(pkt);
-  }
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced) {
-  // Damaged files are expected here; their complaints are not for the user's terminal.
-  static const bool quiet = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    return true;
-  }();
-  (void)quiet;
-  AVFormatContext* fmt = nullptr;
-  if (avformat_open_input(&fmt, path.c_str(), forced, nullptr) < 0) return nullptr;
-  // Containers with a header that describes the video fully need no probing: probing
-  // decodes frames, which costs a good part of the open for 1080p clips.
-  const std::string name = fmt->iformat->name;
-  const bool described = name == "avi" || name.rfind("mov,", 0) == 0 || name.rfind("matroska", 0) == 0;
-  if (described) {
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-      const AVCodecParameters* par = fmt->streams[i]->codecpar;
-      if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id != AV_CODEC_ID_NONE &&
-          par->width > 0 && par->height > 0 && !(fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
-        return fmt;
-    }
-  }
-  if (avformat_find_stream_info(fmt, nullptr) < 0) {
-    avformat_close_input(&fmt);
-    return nullptr;
-  }
-  return fmt;
-}
-
-// The video stream we show: the first real video stream with a decoder (cover
-// pictures attached to audio files do not count).
-int pick_video_stream(AVFormatContext* fmt) {
-  const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  auto usable = [&](int i) {
-    const AVStream* st = fmt->streams[i];
-    return st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-           !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-           avcodec_find_decoder(st->codecpar->codec_id) != nullptr;
-  };
-  if (best >= 0 && usable(best)) return best;
-  for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-    if (usable(static_cast<int>(i))) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-AVCodecContext* open_decoder(const AVStream* st) {
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-  if (!codec) return nullptr;
-  AVCodecContext* dec = avcodec_alloc_context3(codec);
-  if (!dec) return nullptr;
-  if (avcodec_parameters_to_context(dec, st->codecpar) < 0) {
-    avcodec_free_context(&dec);
-    return nullptr;
-  }
-  dec->pkt_timebase = st->time_base;
-  dec->thread_count = 0;  // one per core
-  dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (avcodec_open2(dec, codec, nullptr) < 0) {
-    avcodec_free_context(&dec);
-    return nullptr;
-  }
-  return dec;
-}
-
-// Clockwise rotation asked for by the stream's display matrix.
-int stream_rotation(const AVStream* st) {
-  size_t size = 0;
-  const uint8_t* sd = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size);
-  if (!sd || size < 9 * sizeof(int32_t)) return 0;
-  const double ccw = av_display_rotation_get(reinterpret_cast<const int32_t*>(sd));
-  if (std::isnan(ccw)) return 0;
-  int cw = static_cast<int>(std::lround(-ccw / 90.0)) * 90;
-  cw %= 360;
-  if (cw < 0) cw += 360;
-  return cw;
-}
-
-QSize display_size_of(const AVFrame* f, AVRational sar, int rotation) {
-  int w = f->width;
-  const int h = f->height;
-  if (sar.num > 0 && sar.den > 0 && sar.num != sar.den) {
-    w = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * sar.num / sar.den)));
-  }
-  return rotation % 180 ? QSize(h, w) : QSize(w, h);
-}
-
-// The full-range "J" formats are the plain ones with the range set apart; the scaler
-// wants the plain ones and the range told separately.
-AVPixelFormat plain_format(AVPixelFormat f) {
-  switch (f) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: return f;
-  }
-}
-
-bool is_full_range(const AVFrame* f) {
-  switch (f->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-      return true;
-    default:
-      return f->color_range == AVCOL_RANGE_JPEG;
-  }
-}
-
-int sws_colorspace_of(const AVFrame* f) {
-  switch (f->colorspace) {
-    case AVCOL_SPC_BT709:
-      return SWS_CS_ITU709;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
-      return SWS_CS_BT2020;
-    case AVCOL_SPC_SMPTE240M:
-      return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_FCC:
-      return SWS_CS_FCC;
-    case AVCOL_SPC_UNSPECIFIED:
-      // Untagged HD video is almost always BT.709, untagged SD BT.601.
-      return f->height >= 720 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-    default:
-      return SWS_CS_DEFAULT;
-  }
-}
-
-// Converts frames to RGB32 images; keeps its scaler between calls.
-class Converter {
- public:
-  ~Converter() { sws_freeContext(sws_); }
-
-  // The part of `f` given by `source` (display pixels of a frame of `display` size,
-  // rotation applied) scaled to `out` and rotated for display, into `img` (its memory
-  // is reused when it already has that size and is not shared).
-  void convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
-               const QSize& out, QImage& img) {
-    if (!f || out.isEmpty() || display.isEmpty()) {
-      img = black(out);
-      return;
-    }
-    // Normalised rectangle of the display, mapped back onto the unrotated frame.
-    const double u0 = source.left() / display.width(), u1 = source.right() / display.width();
-    const double v0 = source.top() / display.height(), v1 = source.bottom() / display.height();
-    double x0 = u0, x1 = u1, y0 = v0, y1 = v1;
-    if (rotation == 90) {
-      x0 = v0, x1 = v1, y0 = 1 - u1, y1 = 1 - u0;
-    } else if (rotation == 180) {
-      x0 = 1 - u1, x1 = 1 - u0, y0 = 1 - v1, y1 = 1 - v0;
-    } else if (rotation == 270) {
-      x0 = 1 - v1, x1 = 1 - v0, y0 = u0, y1 = u1;
-    }
-    const QSize plain_out = rotation % 180 ? out.transposed() : out;
-    int ix0 = std::clamp(static_cast<int>(std::floor(x0 * f->width + 1e-6)), 0, f->width - 1);
-    int iy0 = std::clamp(static_cast<int>(std::floor(y0 * f->height + 1e-6)), 0, f->height - 1);
-    const int ix1 = std::clamp(static_cast<int>(std::ceil(x1 * f->width - 1e-6)), ix0 + 1, f->width);
-    const int iy1 = std::clamp(static_cast<int>(std::ceil(y1 * f->height - 1e-6)), iy0 + 1, f->height);
-
-    const auto* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
-    if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM))) {
-      if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) &&
-          (ix0 != 0 || iy0 != 0 || ix1 != f->width || iy1 != f->height)) {
-        // Bit-packed pixels cannot be cropped by pointer: convert all, cut after.
-        QImage whole;
-        scale(f, 0, 0, f->width, f->height, QSize(f->width, f->height), whole);
-        img = rotate(whole.copy(ix0, iy0, ix1 - ix0, iy1 - iy0)
-                         .scaled(plain_out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                     rotation);
-        return;
-      }
-      if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
-        img = black(out);
-        return;
-      }
-    }
-    // Start the crop on a chroma sample so the planes stay in step.
-    ix0 &= ~((1 << desc->log2_chroma_w) - 1);
-    iy0 &= ~((1 << desc->log2_chroma_h) - 1);
-    if (rotation == 0) {
-      scale(f, ix0, iy0, ix1 - ix0, iy1 - iy0, plain_out, img);
-      return;
-    }
-    QImage upright;
-    scale(f, ix0, iy0, ix1 - ix0, iy1 - iy0, plain_out, upright);
-    img = rotate(upright, rotation);
-  }
-
-  QImage convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
-                 const QSize& out) {
-    QImage img;
-    convert(f, rotation, display, source, out, img);
-    return img;
-  }
-
-  static QImage black(const QSize& size) {
-    QImage img(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    return img;
-  }
-
- private:
-  static QImage rotate(const QImage& img, int rotation) {
-    if (rotation == 0 || img.isNull()) return img;
-    return img.transformed(QTransform().rotate(rotation));
-  }
-
-  void scale(const AVFrame* f, int x, int y, int w, int h, const QSize& out, QImage& img) {
-    const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
-    const auto* desc = av_pix_fmt_desc_get(fmt);
-    sws_ = sws_getCachedContext(sws_, w, h, fmt, out.width(), out.height(), AV_PIX_FMT_RGB32,
-                                SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws_) {
-      img = black(out);
-      return;
-    }
-    const int range = is_full_range(f) ? 1 : 0;
-    const int cs = sws_colorspace_of(f);
-    if (sws_ != configured_ || range != range_ || cs != cs_) {
-      sws_setColorspaceDetails(sws_, sws_getCoefficients(cs), range,
-                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-      configured_ = sws_, range_ = range, cs_ = cs;
-    }
-    const uint8_t* src[4] = {};
-    int src_stride[4] = {};
-    int steps[4] = {};
-    av_image_fill_max_pixsteps(steps, nullptr, desc);
-    for (int p = 0; p < 4 && f->data[p]; ++p) {
-      src_stride[p] = f->linesize[p];
-      const bool palette = (desc->flags & AV_PIX_FMT_FLAG_PAL) && p == 1;
-      if (palette || (desc->flags & AV_PIX_FMT_FLAG_BITSTREAM)) {
-        src[p] = f->data[p];
-        continue;
-      }
-      const bool chroma = (p == 1 || p == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
-      const int px = chroma ? x >> desc->log2_chroma_w : x;
-      const int py = chroma ? y >> desc->log2_chroma_h : y;
-      src[p] = f->data[p] + static_cast<ptrdiff_t>(py) * f->linesize[p] +
-               static_cast<ptrdiff_t>(px) * steps[p];
-    }
-    // A fresh picture every step would cost the allocation and the page faults of
-    // a whole frame; the last one is written over when nobody else holds it.
-    if (img.size() != out || img.format() != QImage::Format_RGB32 || !img.isDetached())
-      img = QImage(out, QImage::Format_RGB32);
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int dst_stride[4] = {static_cast<int>(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws_, src, src_stride, 0, h, dst, dst_stride);
-  }
-
-  SwsContext* sws_ = nullptr;
-  SwsContext* configured_ = nullptr;
-  int range_ = -1;
-  int cs_ = -1;
-};
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+// Median of the values, 0 when there are none.
+double median_of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -340,6 +65,7 @@ double ms_since(Clock::time_point t) {
 struct FfmpegDecoder::Impl {
   std::string path;
   const AVInputFormat* forced = nullptr;
+  std::unique_ptr<InputFile> file;  // what fmt reads through; outlives it
   AVFormatContext* fmt = nullptr;
   int si = -1;
   AVCodecContext* dec = nullptr;
@@ -388,6 +114,14 @@ struct FfmpegDecoder::Impl {
   QSize display;
   Converter converter;
   Counters counters;
+  IndexSource index_source = IndexSource::scan;
+
+  // Frame times, from the index's timestamps.
+  std::vector<double> times;  // seconds from frame 0, by frame
+  double nominal_rate = 0;
+  double mean_duration = 0, min_duration = 0, max_duration = 0;
+  std::string codec;
+  QSize stored;
 
   ~Impl() { close(); }
 
@@ -398,27 +132,39 @@ struct FfmpegDecoder::Impl {
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
+    file.reset();
+  }
+
+  bool open_file() {
+    avformat_close_input(&fmt);
+    file = InputFile::open(path, &counters.bytes_read);
+    if (!file) return false;
+    fmt = open_input(path, forced, file.get());
+    return fmt != nullptr;
   }
 
   int count() const { return static_cast<int>(decode_of.size()); }
 
-  bool build_index() {
+  // Builds the frame index: from the container's own sample index where it has one we
+  // trust, else by reading every packet of the file. False when the file shows no
+  // frame or the scan was cancelled.
+  bool build_index(const OpenOptions& options) {
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
       if (static_cast<int>(i) != si) fmt->streams[i]->discard = AVDISCARD_ALL;
     }
-    while (read_stream_packet(fmt, si, pkt)) {
-      Packet p;
-      p.pts = pkt->pts;
-      p.dts = pkt->dts;
-      p.pos = pkt->pos;
-      p.size = pkt->size;
-      p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-      // Packets cut away by an edit list still feed the decoder but show nothing.
-      p.pres = (pkt->flags & AV_PKT_FLAG_DISCARD) ? -2 : -1;
-      packets.push_back(p);
-      av_packet_unref(pkt);
+    packets.clear();
+    index_source = IndexSource::container;
+    if (options.force_scan || !index_from_container()) {
+      index_source = IndexSource::scan;
+      packets.clear();
+      // The container's index may have been checked against the first packets: read
+      // the file again from its start.
+      if (last_read != -1 && !reopen()) return false;
+      if (!scan_packets(options)) return false;
+      last_read = static_cast<int>(packets.size()) - 1;
+    } else {
+      last_read = -1;
     }
-    last_read = static_cast<int>(packets.size()) - 1;
     fill_missing_pts();
     std::vector<int> shown;
     bool all_pts = true;
@@ -445,20 +191,228 @@ struct FfmpegDecoder::Impl {
       if (packets[i].dts != AV_NOPTS_VALUE) by_dts.emplace(packets[i].dts, i);
     }
     bad.assign(count(), 0);
+    compute_times(all_pts);
     return true;
+  }
+
+  // Reads every packet of the video stream. A scan that runs longer than
+  // options.progress_after_s reports how far it has got; false when it is cancelled.
+  bool scan_packets(const OpenOptions& options) {
+    const auto started = Clock::now();
+    const auto after = std::chrono::duration<double>(options.progress_after_s);
+    std::optional<Clock::time_point> reported;
+    const double size = static_cast<double>(file->size());
+    while (read_stream_packet(fmt, si, pkt)) {
+      Packet p;
+      p.pts = pkt->pts;
+      p.dts = pkt->dts;
+      p.pos = pkt->pos;
+      p.size = pkt->size;
+      p.duration = pkt->duration;
+      p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+      // Packets cut away by an edit list still feed the decoder but show nothing.
+      p.pres = (pkt->flags & AV_PKT_FLAG_DISCARD) ? -2 : -1;
+      packets.push_back(p);
+      av_packet_unref(pkt);
+      if (!options.progress) continue;
+      const auto now = Clock::now();
+      if (now - started < after || (reported && now - *reported < std::chrono::milliseconds(100))) continue;
+      reported = now;
+      const double at = fmt->pb ? static_cast<double>(avio_tell(fmt->pb)) : 0.0;
+      if (!options.progress(size > 0 ? std::clamp(at / size, 0.0, 1.0) : 0.0)) return false;
+    }
+    return true;
+  }
+
+  // The packet table from the container's sample index (AVI idx1 or OpenDML indexes,
+  // MP4/MOV sample tables), without reading frame data. False when the container has
+  // no such index, or the index disagrees with the file (entries past its end, counts
+  // or chunk headers that do not match, edit lists that reorder samples): the caller
+  // scans the packets instead. Matroska cues list keyframes only, so a Matroska file is
+  // always scanned.
+  bool index_from_container() {
+    AVStream* st = fmt->streams[si];
+    const std::string name = fmt->iformat->name;
+    const bool avi = name == "avi";
+    const bool mov = name.rfind("mov,", 0) == 0;
+    if (!avi && !mov) return false;
+    const int n = avformat_index_get_entries_count(st);
+    if (n <= 0) return false;
+    // AVI entries point at the chunk header, eight bytes before the frame's data.
+    const int64_t header = avi ? 8 : 0;
+    std::vector<const AVIndexEntry*> entries(n);
+    for (int i = 0; i < n; ++i) {
+      const AVIndexEntry* e = avformat_index_get_entry(st, i);
+      if (!e || e->pos < 0 || e->size < 0 || e->timestamp == AV_NOPTS_VALUE ||
+          e->pos + header + e->size > file->size())
+        return false;
+      if (i > 0 && e->timestamp <= entries[i - 1]->timestamp) return false;
+      entries[i] = e;
+    }
+    return avi ? index_from_avi(entries) : index_from_mov(entries);
+  }
+
+  // Duration of entry i from the next entry's timestamp; the last one from the stream.
+  int64_t entry_duration(const std::vector<const AVIndexEntry*>& e, std::size_t i) const {
+    if (i + 1 < e.size()) return e[i + 1]->timestamp - e[i]->timestamp;
+    const AVStream* st = fmt->streams[si];
+    if (st->duration == AV_NOPTS_VALUE) return 0;
+    const int64_t start = st->start_time == AV_NOPTS_VALUE ? e.front()->timestamp : st->start_time;
+    return std::max<int64_t>(0, start + st->duration - e[i]->timestamp);
+  }
+
+  bool index_from_avi(const std::vector<const AVIndexEntry*>& e) {
+    const AVStream* st = fmt->streams[si];
+    const int n = static_cast<int>(e.size());
+    if (st->nb_frames > 0 && st->nb_frames != n) return false;
+    // Each entry must point at a chunk header of its own size; a few spread over the
+    // file are read to see that the index belongs to this file as it is.
+    const int checks = std::min(n, 16);
+    for (int c = 0; c < checks; ++c) {
+      const int i = checks == 1 ? 0 : static_cast<int>(static_cast<int64_t>(c) * (n - 1) / (checks - 1));
+      uint8_t h[8];
+      if (!file->read_at(e[i]->pos, h, sizeof h)) return false;
+      if (le32(h + 4) != static_cast<uint32_t>(e[i]->size) || !std::isalpha(h[2]) || !std::isalpha(h[3]))
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (e[i]->size == 0) continue;  // a dropped frame: the demuxer returns no data for it
+      Packet p;
+      p.pts = p.dts = e[i]->timestamp;
+      p.pos = e[i]->pos + 8;
+      p.size = e[i]->size;
+      p.duration = entry_duration(e, i);
+      p.key = (e[i]->flags & AVINDEX_KEYFRAME) != 0;
+      p.pres = (e[i]->flags & AVINDEX_DISCARD_FRAME) ? -2 : -1;
+      packets.push_back(p);
+    }
+    return !packets.empty();
+  }
+
+  bool index_from_mov(const std::vector<const AVIndexEntry*>& e) {
+    const AVStream* st = fmt->streams[si];
+    const int n = static_cast<int>(e.size());
+    // The index entries carry decode times only; the presentation times need the
+    // composition offsets of the track's sample table.
+    const Mp4Reader reader = [this](int64_t pos, int64_t len, std::vector<uint8_t>& out) {
+      out.resize(static_cast<std::size_t>(len));
+      return file->read_at(pos, out.data(), len);
+    };
+    const Mp4TrackTable table = read_mp4_track_table(reader, file->size(), static_cast<uint32_t>(st->id));
+    // One entry per sample, in the sample table's order: otherwise an edit list has
+    // cut or repeated samples, and the offsets cannot be matched to the entries.
+    if (!table.found || table.fragmented || table.edits > 1 || table.sample_count != static_cast<uint32_t>(n))
+      return false;
+    const auto& offsets = table.composition_offsets;
+    if (!offsets.empty() && offsets.size() != static_cast<std::size_t>(n)) return false;
+    for (int i = 0; i < n; ++i) {
+      if (e[i]->size == 0) continue;
+      Packet p;
+      p.dts = e[i]->timestamp;
+      p.pts = p.dts + (offsets.empty() ? 0 : offsets[i]);
+      p.pos = e[i]->pos;
+      p.size = e[i]->size;
+      p.duration = entry_duration(e, i);
+      p.key = (e[i]->flags & AVINDEX_KEYFRAME) != 0;
+      p.pres = (e[i]->flags & AVINDEX_DISCARD_FRAME) ? -2 : -1;
+      packets.push_back(p);
+    }
+    if (packets.empty()) return false;
+    std::vector<int64_t> pts;
+    for (const Packet& p : packets) pts.push_back(p.pts);
+    std::sort(pts.begin(), pts.end());
+    if (std::adjacent_find(pts.begin(), pts.end()) != pts.end()) return false;
+    return agrees_with_demuxer();
+  }
+
+  // The first packets the demuxer reads must be the first of the table. Their pts also
+  // give the constant the demuxer adds for negative composition offsets.
+  bool agrees_with_demuxer() {
+    const int check = std::min<int>(static_cast<int>(packets.size()), 8);
+    std::optional<int64_t> shift;
+    for (int k = 0; k < check; ++k) {
+      last_read = k;
+      if (!read_stream_packet(fmt, si, pkt)) return false;
+      const Packet& p = packets[k];
+      const bool same = pkt->pos == p.pos && pkt->size == p.size && pkt->dts == p.dts &&
+                        ((pkt->flags & AV_PKT_FLAG_KEY) != 0) == p.key &&
+                        ((pkt->flags & AV_PKT_FLAG_DISCARD) != 0) == (p.pres == -2) &&
+                        pkt->pts != AV_NOPTS_VALUE && (!shift || pkt->pts - p.pts == *shift);
+      if (same && !shift) shift = pkt->pts - p.pts;
+      av_packet_unref(pkt);
+      if (!same) return false;
+    }
+    for (Packet& p : packets) p.pts += shift.value_or(0);
+    return true;
+  }
+
+  // Frame times and durations in seconds from the timestamps, presentation order.
+  void compute_times(bool all_pts) {
+    const AVStream* st = fmt->streams[si];
+    const double tb = av_q2d(st->time_base);
+    const int n = count();
+    codec = avcodec_get_name(st->codecpar->codec_id);
+    if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+      nominal_rate = av_q2d(st->avg_frame_rate);
+    else if (st->r_frame_rate.num > 0 && st->r_frame_rate.den > 0)
+      nominal_rate = av_q2d(st->r_frame_rate);
+    times.assign(n, 0.0);
+    const Packet& first = packets[decode_of[0]];
+    bool all_dts = true;
+    for (int f = 0; f < n; ++f) all_dts = all_dts && packets[decode_of[f]].dts != AV_NOPTS_VALUE;
+    for (int f = 1; f < n; ++f) {
+      const Packet& p = packets[decode_of[f]];
+      if (all_pts)
+        times[f] = static_cast<double>(p.pts - first.pts) * tb;
+      else if (all_dts)
+        times[f] = static_cast<double>(p.dts - first.dts) * tb;
+      else
+        times[f] = nominal_rate > 0 ? f / nominal_rate : 0.0;
+    }
+    std::vector<double> durations;
+    for (int f = 0; f + 1 < n; ++f) durations.push_back(times[f + 1] - times[f]);
+    // The last frame lasts until the stream ends, or as long as its packet says; a
+    // figure far from the others' is a guess of the demuxer's and not taken.
+    const double typical = median_of(durations);
+    auto plausible = [&](double d) { return d > 0 && (typical <= 0 || (d >= 0.5 * typical && d <= 2 * typical)); };
+    double last = 0;
+    const Packet& final_frame = packets[decode_of[n - 1]];
+    const int64_t final_ts = all_pts ? final_frame.pts : final_frame.dts;
+    const int64_t first_ts = all_pts ? first.pts : first.dts;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && final_ts != AV_NOPTS_VALUE &&
+        fmt->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
+      const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : first_ts;
+      last = static_cast<double>(start + st->duration - final_ts) * tb;
+    }
+    if (!plausible(last)) last = static_cast<double>(final_frame.duration) * tb;
+    if (!plausible(last)) last = typical > 0 ? typical : (nominal_rate > 0 ? 1 / nominal_rate : 0.0);
+    durations.push_back(last);
+    double sum = 0;
+    for (double d : durations) sum += d;
+    mean_duration = sum / n;
+    min_duration = *std::min_element(durations.begin(), durations.end());
+    max_duration = *std::max_element(durations.begin(), durations.end());
   }
 
   // MPEG program streams stamp only some pictures. A B picture is shown as it is
   // decoded (its pts is its dts, which the demuxer fills in); an I or P picture is
   // shown when the next I or P picture is decoded, so its pts is that picture's dts.
+  // The last one is shown a frame after the last picture before it.
   void fill_missing_pts() {
     const int n = static_cast<int>(packets.size());
     int64_t last = AV_NOPTS_VALUE;
-    for (const Packet& p : packets) {
+    int64_t step = 0;  // one frame: a packet's duration, else the smallest dts step
+    for (int i = 0; i < n; ++i) {
+      const Packet& p = packets[i];
       if (p.dts != AV_NOPTS_VALUE) last = std::max(last == AV_NOPTS_VALUE ? p.dts : last, p.dts);
       if (p.pts != AV_NOPTS_VALUE) last = std::max(last == AV_NOPTS_VALUE ? p.pts : last, p.pts);
+      if (p.duration > 0) step = p.duration;
     }
-    int64_t next_ref_dts = last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + 1;
+    for (int i = 1; i < n && step == 0; ++i) {
+      const int64_t a = packets[i - 1].dts, b = packets[i].dts;
+      if (a != AV_NOPTS_VALUE && b != AV_NOPTS_VALUE && b > a) step = b - a;
+    }
+    int64_t next_ref_dts = last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + std::max<int64_t>(1, step);
     for (int i = n - 1; i >= 0; --i) {
       Packet& p = packets[i];
       const bool reference = p.pts == AV_NOPTS_VALUE || p.pts != p.dts;
@@ -508,9 +462,7 @@ struct FfmpegDecoder::Impl {
   }
 
   bool reopen() {
-    avformat_close_input(&fmt);
-    fmt = open_input(path, forced);
-    if (!fmt || si >= static_cast<int>(fmt->nb_streams)) return false;
+    if (!open_file() || si >= static_cast<int>(fmt->nb_streams)) return false;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
       if (static_cast<int>(i) != si) fmt->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -723,7 +675,8 @@ FfmpegDecoder::FfmpegDecoder() : d_(std::make_unique<Impl>()) {}
 FfmpegDecoder::~FfmpegDecoder() = default;
 
 std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Container container,
-                                                   std::size_t cache_budget_bytes) {
+                                                   std::size_t cache_budget_bytes,
+                                                   const OpenOptions& options) {
   std::unique_ptr<FfmpegDecoder> self(new FfmpegDecoder());
   Impl& d = *self->d_;
   d.path = path;
@@ -732,16 +685,16 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Cont
     d.forced = av_find_input_format("avi");
     if (!d.forced) return nullptr;
   }
-  d.fmt = open_input(path, d.forced);
-  if (!d.fmt) return nullptr;
+  if (!d.open_file()) return nullptr;
   d.si = pick_video_stream(d.fmt);
   if (d.si < 0) return nullptr;
-  AVStream* st = d.fmt->streams[d.si];
-  d.dec = open_decoder(st);
+  d.dec = open_decoder(d.fmt->streams[d.si]);
   d.pkt = av_packet_alloc();
   d.frm = av_frame_alloc();
   if (!d.dec || !d.pkt || !d.frm) return nullptr;
-  if (!d.build_index()) return nullptr;
+  if (!d.build_index(options)) return nullptr;
+  // The index may have opened the file again: the stream is the new context's.
+  AVStream* st = d.fmt->streams[d.si];
   d.rotation = stream_rotation(st);
 
   // The first frames of a cut stream may not decode; one of the first few must.
@@ -755,6 +708,7 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Cont
   if (!f) return nullptr;
   d.sar = av_guess_sample_aspect_ratio(d.fmt, st, f.get());
   d.display = display_size_of(f.get(), d.sar, d.rotation);
+  d.stored = QSize(f->width, f->height);
   if (first == 0) {
     d.current = std::move(f);
     d.current_index = 0;
@@ -764,12 +718,26 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Cont
   return self;
 }
 
+std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(const std::string& path, Container container,
+                                                   std::size_t cache_budget_bytes) {
+  return open(path, container, cache_budget_bytes, OpenOptions());
+}
+
 int FfmpegDecoder::frame_count() const { return d_->count(); }
 QSize FfmpegDecoder::display_size() const { return d_->display; }
 int FfmpegDecoder::rotation() const { return d_->rotation; }
 int FfmpegDecoder::current_frame() const { return d_->current_index; }
 std::size_t FfmpegDecoder::cache_bytes() const { return d_->cache_used; }
 FfmpegDecoder::Counters FfmpegDecoder::counters() const { return d_->counters; }
+
+FfmpegDecoder::IndexSource FfmpegDecoder::index_source() const { return d_->index_source; }
+QSize FfmpegDecoder::stored_size() const { return d_->stored; }
+const std::vector<double>& FfmpegDecoder::frame_times() const { return d_->times; }
+double FfmpegDecoder::nominal_fps() const { return d_->nominal_rate; }
+double FfmpegDecoder::mean_frame_duration() const { return d_->mean_duration; }
+double FfmpegDecoder::min_frame_duration() const { return d_->min_duration; }
+double FfmpegDecoder::max_frame_duration() const { return d_->max_duration; }
+const std::string& FfmpegDecoder::codec_name() const { return d_->codec; }
 
 bool FfmpegDecoder::is_keyframe(int frame) const {
   if (frame < 0 || frame >= d_->count()) return false;
@@ -805,127 +773,6 @@ QImage FfmpegDecoder::current_image() {
 void FfmpegDecoder::set_cache_budget(std::size_t bytes) {
   d_->budget = bytes;
   d_->evict();
-}
-
-namespace {
-
-// The file opened for a bare decode of its video stream, the other streams ignored.
-struct PlainReader {
-  AVFormatContext* fmt = nullptr;
-  int si = -1;
-  AVCodecContext* dec = nullptr;
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frm = av_frame_alloc();
-
-  explicit PlainReader(const std::string& path) : fmt(open_input(path, nullptr)) {
-    if (!fmt) return;
-    si = pick_video_stream(fmt);
-    if (si < 0) return;
-    dec = open_decoder(fmt->streams[si]);
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-      if (static_cast<int>(i) != si) fmt->streams[i]->discard = AVDISCARD_ALL;
-    }
-  }
-  ~PlainReader() {
-    av_frame_free(&frm);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
-  }
-  PlainReader(const PlainReader&) = delete;
-  PlainReader& operator=(const PlainReader&) = delete;
-  bool ok() const { return dec && pkt && frm; }
-};
-
-}  // namespace
-
-SequentialDecode ffmpeg_decode_sequential(const std::string& path,
-                                          const std::function<void(int, const QImage&)>& on_image) {
-  SequentialDecode result;
-  PlainReader in(path);
-  if (!in.ok()) return result;
-  AVFormatContext* fmt = in.fmt;
-  AVCodecContext* dec = in.dec;
-  AVPacket* pkt = in.pkt;
-  AVFrame* frm = in.frm;
-  const int si = in.si;
-  AVStream* st = fmt->streams[si];
-  const int rotation = stream_rotation(st);
-  Converter converter;
-  QSize display;
-  bool at_end = false;
-  auto started = Clock::now();
-  for (;;) {
-    const int r = avcodec_receive_frame(dec, frm);
-    if (r == 0) {
-      result.frame_ms.push_back(ms_since(started));
-      result.keyframe.push_back(frm->key_frame != 0 || frm->pict_type == AV_PICTURE_TYPE_I);
-      result.pts.push_back(frm->best_effort_timestamp);
-      result.dts.push_back(frm->pkt_dts);
-      if (on_image) {
-        if (display.isEmpty())
-          display = display_size_of(frm, av_guess_sample_aspect_ratio(fmt, st, frm), rotation);
-        on_image(static_cast<int>(result.frame_ms.size()) - 1,
-                 converter.convert(frm, rotation, display, QRectF(QPointF(0, 0), QSizeF(display)),
-                                   display));
-      }
-      av_frame_unref(frm);
-      started = Clock::now();
-      continue;
-    }
-    if (r == AVERROR_EOF || at_end) break;
-    if (!read_stream_packet(fmt, si, pkt)) {
-      avcodec_send_packet(dec, nullptr);
-      at_end = true;
-      continue;
-    }
-    avcodec_send_packet(dec, pkt);  // a damaged packet is skipped like a player does
-    av_packet_unref(pkt);
-  }
-  result.ok = !result.frame_ms.empty();
-  return result;
-}
-
-std::vector<double> ffmpeg_plain_seek_ms(const std::string& path, const SequentialDecode& order,
-                                         const std::vector<int>& frames) {
-  std::vector<double> result(frames.size(), -1.0);
-  PlainReader in(path);
-  if (!in.ok()) return result;
-  const int n = static_cast<int>(order.pts.size());
-  auto seek_to = [&](int frame) {
-    int key = frame;
-    while (key > 0 && !order.keyframe[key]) --key;
-    int64_t ts = order.pts[key];
-    if (order.dts[key] != AV_NOPTS_VALUE) ts = std::min<int64_t>(ts, order.dts[key]);
-    if (av_seek_frame(in.fmt, in.si, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(in.dec);
-    bool at_end = false;
-    for (;;) {
-      const int r = avcodec_receive_frame(in.dec, in.frm);
-      if (r == 0) {
-        const bool found = in.frm->best_effort_timestamp == order.pts[frame];
-        av_frame_unref(in.frm);
-        if (found) return true;
-        continue;
-      }
-      if (r == AVERROR_EOF || at_end) return false;
-      if (!read_stream_packet(in.fmt, in.si, in.pkt)) {
-        avcodec_send_packet(in.dec, nullptr);
-        at_end = true;
-        continue;
-      }
-      avcodec_send_packet(in.dec, in.pkt);
-      av_packet_unref(in.pkt);
-    }
-  };
-  // The first decode after opening pays for setting the decoder up; not a seek's cost.
-  if (n > 0) seek_to(0);
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (frames[i] < 0 || frames[i] >= n) continue;
-    const auto started = Clock::now();
-    if (seek_to(frames[i])) result[i] = ms_since(started);
-  }
-  return result;
 }
 
 }  // namespace zvk

@@ -1,5 +1,6 @@
-// The FFmpeg side of the video device: the frame index built from packets at open,
-// exact seeking to any frame in presentation order, the bounded cache of decoded
+// The FFmpeg side of the video device: the frame index built at open (from the
+// container's own sample index, or by reading every packet where there is none), frame
+// times, exact seeking to any frame in presentation order, the bounded cache of decoded
 // frames and the conversion of frames to RGB images. No FFmpeg type leaks out.
 #pragma once
 
@@ -24,11 +25,32 @@ class FfmpegDecoder {
   struct Counters {
     long long frames_decoded = 0;  // frames returned by the decoder
     long long seeks = 0;           // repositionings of the demuxer
+    long long bytes_read = 0;      // bytes read from the file, the open included
+  };
+
+  // Where the frame index came from: the container's sample index (AVI idx1 or OpenDML
+  // indexes, MP4/MOV sample tables; no frame data read), or a scan of every packet
+  // (MPEG program streams, Matroska, AVI without an index, files whose index does not
+  // agree with them, such as a cut file whose index points past its end).
+  enum class IndexSource { container, scan };
+
+  struct OpenOptions {
+    // Told how far a scan of the packets has got, as a fraction 0..1 of the file; it
+    // is first called once the scan has run `progress_after_s` seconds, then about
+    // every 0.1 s. Returning false cancels the open, which then fails.
+    std::function<bool(double fraction)> progress;
+    double progress_after_s = 0.5;
+    // Scan the packets even where the container has an index (tests and benchmark).
+    bool force_scan = false;
   };
 
   // Opens `path`, builds the frame index and makes frame 0 current. Returns nullptr
-  // when the file cannot be read, holds no video stream, or none of its first frames
-  // decodes. `cache_budget_bytes` bounds the memory of cached decoded frames.
+  // when the file cannot be read, holds no video stream, none of its first frames
+  // decodes, or the scan was cancelled. `cache_budget_bytes` bounds the memory of
+  // cached decoded frames.
+  static std::unique_ptr<FfmpegDecoder> open(const std::string& path, Container container,
+                                             std::size_t cache_budget_bytes,
+                                             const OpenOptions& options);
   static std::unique_ptr<FfmpegDecoder> open(const std::string& path, Container container,
                                              std::size_t cache_budget_bytes);
   ~FfmpegDecoder();
@@ -39,8 +61,27 @@ class FfmpegDecoder {
   int frame_count() const;
   // Size in which the frames are shown: sample aspect ratio and rotation applied.
   QSize display_size() const;
+  // Size of the frames as stored in the file, in pixels.
+  QSize stored_size() const;
   // Clockwise display rotation from the stream's metadata: 0, 90, 180 or 270.
   int rotation() const;
+  IndexSource index_source() const;
+
+  // Presentation time of each frame in seconds after frame 0 (frame_count() values,
+  // rising), from the container's timestamps; where the packets carry none, frame
+  // number / nominal rate.
+  const std::vector<double>& frame_times() const;
+  // The rate the container or stream states (for an MP4, frames over its duration);
+  // 0 when it states none.
+  double nominal_fps() const;
+  // Frame durations in seconds from the timestamps: each frame lasts until the next;
+  // the last one until the stream's end or for its packet's duration (else as long as
+  // a typical frame). Mean, shortest and longest, all > 0 unless nothing tells.
+  double mean_frame_duration() const;
+  double min_frame_duration() const;
+  double max_frame_duration() const;
+  // FFmpeg's short name of the codec: "h264", "hevc", "mjpeg", "mpeg1video", "rawvideo"...
+  const std::string& codec_name() const;
   // True when `frame` begins a group of pictures, i.e. decoding can start there.
   bool is_keyframe(int frame) const;
 
@@ -69,29 +110,5 @@ class FfmpegDecoder {
   struct Impl;
   std::unique_ptr<Impl> d_;
 };
-
-// Plain decode of a file from start to end, frames in the decoder's output order:
-// the reference for tests and the baseline of the benchmark.
-struct SequentialDecode {
-  bool ok = false;                // the file opened and at least one frame decoded
-  std::vector<double> frame_ms;   // time spent decoding, attributed to each frame
-  std::vector<bool> keyframe;     // the frame is intra coded
-  std::vector<long long> pts;     // the frame's timestamp, in the stream's time base
-  std::vector<long long> dts;     // the timestamp of the packet it came from
-};
-
-// Decodes every frame of `path` with the same decoder settings as FfmpegDecoder.
-// When `on_image` is set, each frame is converted exactly as current_image() does
-// (conversion time is not counted in frame_ms) and passed with its number.
-SequentialDecode ffmpeg_decode_sequential(
-    const std::string& path, const std::function<void(int, const QImage&)>& on_image = {});
-
-// Times a plain exact seek to each of `frames` (numbers in the order of `order`, a
-// sequential decode of `path`) the way a bare FFmpeg program does it, with the same
-// decoder settings: reposition the demuxer on the keyframe at or before the frame,
-// flush the decoder, decode until the frame comes out. The reference of the benchmark.
-// Milliseconds per frame; negative where the frame did not come out.
-std::vector<double> ffmpeg_plain_seek_ms(const std::string& path, const SequentialDecode& order,
-                                         const std::vector<int>& frames);
 
 }  // namespace zvk

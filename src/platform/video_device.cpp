@@ -42,6 +42,7 @@ struct DeviceTable {
   std::map<std::string, Device> devices;  // by lower-case alias
   int next_id = 1;
   std::optional<std::size_t> budget;
+  std::function<bool(double)> open_progress;
 };
 
 DeviceTable& table() {
@@ -121,7 +122,9 @@ int do_open(const std::string& command, std::string& out) {
   } else if (!std::ifstream(path, std::ios::binary)) {
     return video_error_cannot_open;
   }
-  auto decoder = FfmpegDecoder::open(path, container, video_device_cache_budget());
+  FfmpegDecoder::OpenOptions options;
+  options.progress = table().open_progress;
+  auto decoder = FfmpegDecoder::open(path, container, video_device_cache_budget(), options);
   if (!decoder) return video_error_cannot_open;
   Device& dev = table().devices[alias];
   dev.id = table().next_id++;
@@ -443,6 +446,39 @@ void video_device_set_cache_budget(std::size_t bytes) {
 long long video_device_frames_decoded(const std::string& alias) {
   Device* dev = find_device(alias);
   return dev ? dev->decoder->counters().frames_decoded : 0;
+}
+
+long long video_device_bytes_read(const std::string& alias) {
+  Device* dev = find_device(alias);
+  return dev ? dev->decoder->counters().bytes_read : 0;
+}
+
+std::vector<double> video_device_frame_times(const std::string& alias) {
+  Device* dev = find_device(alias);
+  return dev ? dev->decoder->frame_times() : std::vector<double>();
+}
+
+VideoStreamInfo video_device_stream_info(const std::string& alias) {
+  VideoStreamInfo info;
+  Device* dev = find_device(alias);
+  if (!dev) return info;
+  const FfmpegDecoder& d = *dev->decoder;
+  info.frames = d.frame_count();
+  info.width = d.stored_size().width();
+  info.height = d.stored_size().height();
+  const QSize shown = d.display_size();
+  info.display_aspect = shown.height() > 0 ? static_cast<double>(shown.width()) / shown.height() : 0;
+  info.rotation = d.rotation();
+  info.fps = d.mean_frame_duration() > 0 ? 1 / d.mean_frame_duration() : 0;
+  info.nominal_fps = d.nominal_fps();
+  info.frame_duration_min = d.min_frame_duration();
+  info.frame_duration_max = d.max_frame_duration();
+  info.codec = d.codec_name();
+  return info;
+}
+
+void video_device_set_open_progress(std::function<bool(double)> progress) {
+  table().open_progress = std::move(progress);
 }
 
 }  // namespace zvk

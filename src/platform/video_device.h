@@ -7,7 +7,9 @@
 #include <QSize>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -66,6 +68,32 @@ int video_device_frame_count(const std::string& alias);
 // Size of the frames as shown (sample aspect and rotation applied); empty when not open.
 QSize video_device_frame_size(const std::string& alias);
 
+// Presentation time of each frame of `alias` in seconds after frame 0, from the file's
+// timestamps (uneven where the file's frames are); empty when not open.
+std::vector<double> video_device_frame_times(const std::string& alias);
+
+// What the video stream of `alias` says about its frames. All zero and empty when the
+// alias is not open.
+struct VideoStreamInfo {
+  int frames = 0;
+  int width = 0;                  // frame size as stored in the file, pixels
+  int height = 0;
+  double display_aspect = 0;      // shown width / shown height: sample aspect and rotation applied
+  int rotation = 0;               // clockwise degrees the stored frame is turned to be shown
+  double fps = 0;                 // 1 / the mean frame duration
+  double nominal_fps = 0;         // the rate the file states; 0 when it states none
+  double frame_duration_min = 0;  // seconds
+  double frame_duration_max = 0;
+  std::string codec;              // FFmpeg's short codec name, e.g. "h264"
+};
+VideoStreamInfo video_device_stream_info(const std::string& alias);
+
+// Told how far the frame index of a file being opened has got (0..1) while "open"
+// reads every packet of a file without an index of its own and that takes longer than
+// half a second; returning false cancels the open (it fails with
+// video_error_cannot_open). An empty function (the default) shows nothing.
+void video_device_set_open_progress(std::function<bool(double fraction)> progress);
+
 // Memory for cached decoded frames per device, in bytes. Starts from the environment
 // variable ZVK_FRAME_CACHE_MB (megabytes; 256 when unset or not a number). Setting it
 // applies to open devices too.
@@ -75,5 +103,8 @@ void video_device_set_cache_budget(std::size_t bytes);
 // Frames the decoder of `alias` has produced since its open (for tests and the
 // benchmark); 0 when not open.
 long long video_device_frames_decoded(const std::string& alias);
+// Bytes the device of `alias` has read from its file since the open began (the open
+// included); 0 when not open.
+long long video_device_bytes_read(const std::string& alias);
 
 }  // namespace zvk

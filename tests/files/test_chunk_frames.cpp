@@ -2,7 +2,7 @@
 // container the open dialog lists decodes the same before and after the write, and
 // the device counts the same frames.
 #include "files/avi_chunk.h"
-#include "platform/ffmpeg_decoder.h"
+#include "platform/reference_decode.h"
 #include "platform/video_device.h"
 #include "support/test_support.h"
 

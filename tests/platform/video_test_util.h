@@ -2,7 +2,7 @@
 // decodes of the generated clips.
 #pragma once
 
-#include "platform/ffmpeg_decoder.h"
+#include "platform/reference_decode.h"
 #include "platform/video_device.h"
 
 #include <QCryptographicHash>

@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 
 namespace zvk::testgen {
 // Test names and failure messages show a recipe by its words.
-void PrintTo(const ClipSpec& s, std::ostream* os) {
+void PrintTo(const ClipRecipe& s, std::ostream* os) {
   *os << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width << "x" << s.height
-      << " " << s.frames << " frames, gop " << s.gop << ", rotate " << s.rotate;
+      << " " << s.frames << " frames at " << s.fps << " fps " << timing_name(s.timing) << ", gop "
+      << s.gop << ", rotate " << s.rotate;
 }
 }  // namespace zvk::testgen
 
@@ -43,6 +44,7 @@ struct Decoded {
   int width = 0, height = 0;
   int rotation = 0;  // av_display_rotation_get of the stream's display matrix, 0 if none
   std::vector<std::vector<uint8_t>> rgb;  // RGB24 rows, one entry per frame
+  std::vector<double> times;              // each frame's timestamp in seconds, frame 0 at 0
   uint64_t checksum = 1469598103934665603ull;
 };
 
@@ -133,8 +135,12 @@ Decoded decode_all(const std::string& path) {
   }
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
+  const double tb = si >= 0 ? av_q2d(fc->streams[si]->time_base) : 0;
+  int64_t first_pts = AV_NOPTS_VALUE;
   auto receive = [&] {
     while (avcodec_receive_frame(ctx, frame) == 0) {
+      if (first_pts == AV_NOPTS_VALUE) first_pts = frame->best_effort_timestamp;
+      out.times.push_back(double(frame->best_effort_timestamp - first_pts) * tb);
       append_frame(frame, &out);
       av_frame_unref(frame);
     }
@@ -170,10 +176,10 @@ bool read_text(const std::string& path, std::string* text) {
 std::string scratch() { return zvk::test::scratch_dir().toStdString(); }
 
 // One small clip of every format, each with another scene.
-class GeneratedClip : public ::testing::TestWithParam<ClipSpec> {};
+class GeneratedClip : public ::testing::TestWithParam<ClipRecipe> {};
 
 TEST_P(GeneratedClip, ObjectsAreWhereTheGroundTruthSaysAndRunsRepeat) {
-  const ClipSpec recipe = GetParam();
+  const ClipRecipe recipe = GetParam();
   const std::string dir = scratch();
   const std::string a = dir + "/a." + format_extension(recipe.format);
   const std::string b = dir + "/b." + format_extension(recipe.format);
@@ -239,22 +245,71 @@ TEST_P(GeneratedClip, ObjectsAreWhereTheGroundTruthSaysAndRunsRepeat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, GeneratedClip,
-    ::testing::Values(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 12),
-                      clip_spec(Scene::carts, Format::avi_raw, 320, 240, 8),
-                      clip_spec(Scene::projectile, Format::mpg, 352, 240, 20),
-                      clip_spec(Scene::wheel, Format::mp4_h264, 320, 240, 30, 10),
-                      clip_spec(Scene::stick, Format::mp4_phone, 320, 240, 20, 0, 90),
-                      clip_spec(Scene::pucks, Format::mov_hevc, 320, 240, 20),
-                      clip_spec(Scene::spring_h, Format::avi_mjpeg, 240, 320, 10),
-                      clip_spec(Scene::spring_v, Format::avi_mjpeg, 320, 240, 10),
-                      clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1)),
+    ::testing::Values(clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 12),
+                      clip_recipe(Scene::carts, Format::avi_raw, 320, 240, 8),
+                      clip_recipe(Scene::projectile, Format::mpg, 352, 240, 20),
+                      clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 30, 10),
+                      clip_recipe(Scene::stick, Format::mp4_phone, 320, 240, 20, 0, 90),
+                      clip_recipe(Scene::pucks, Format::mov_hevc, 320, 240, 20),
+                      clip_recipe(Scene::spring_h, Format::avi_mjpeg, 240, 320, 10),
+                      clip_recipe(Scene::spring_v, Format::avi_mjpeg, 320, 240, 10),
+                      clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1),
+                      timed(clip_recipe(Scene::carts, Format::mp4_h264, 320, 240, 20), 30, Timing::jitter),
+                      timed(clip_recipe(Scene::stick, Format::mov_hevc, 320, 240, 12), 30, Timing::long_first),
+                      timed(clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 12), 60)),
     [](const auto& info) {
-      return std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
-             "_" + std::to_string(info.param.frames);
+      std::string name = std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
+                         "_" + std::to_string(info.param.frames);
+      if (info.param.timing != Timing::constant) name += std::string("_") + timing_name(info.param.timing);
+      if (info.param.fps != 30) name += "_" + std::to_string(int(info.param.fps)) + "fps";
+      return name;
     });
 
+// Timed clips: every decoded frame carries its true time, which is the CSV's and the
+// one the scene was drawn at.
+TEST(Generator, UnevenFrameTimesAreStampedAndDrawnAtTheTrueTime) {
+  struct Case {
+    Timing timing;
+    Format format;
+    double shortest, longest;  // frame durations in ticks of 1/600 s
+  };
+  for (const Case c : {Case{Timing::alternating, Format::mp4_h264, 18, 22},
+                       Case{Timing::jitter, Format::mp4_phone, 18, 22},
+                       Case{Timing::long_first, Format::mov_hevc, 20, 28}}) {
+    SCOPED_TRACE(timing_name(c.timing));
+    const ClipRecipe recipe = timed(clip_recipe(Scene::falling_ball, c.format, 160, 120, 16), 30, c.timing);
+    const std::vector<double> times = frame_times(recipe);
+    ASSERT_EQ(times.size(), 16u);
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+      shortest = std::min(shortest, (times[i] - times[i - 1]) * 600);
+      longest = std::max(longest, (times[i] - times[i - 1]) * 600);
+    }
+    EXPECT_NEAR(shortest, c.shortest, 1e-9);
+    EXPECT_NEAR(longest, c.longest, 1e-9);
+
+    const std::string path = scratch() + "/timed." + format_extension(c.format);
+    std::string error;
+    ASSERT_TRUE(generate_clip(recipe, path, &error)) << error;
+    const Decoded d = decode_all(path);
+    ASSERT_EQ(d.times.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(d.times[i], times[i], 1e-9) << i;
+
+    std::string csv;
+    ASSERT_TRUE(read_text(path + ".csv", &csv));
+    EXPECT_NE(csv.find(std::string("# timing=") + timing_name(c.timing) + "\n"), std::string::npos);
+    const GroundTruth t = ground_truth(recipe);
+    for (size_t i = 0; i < times.size(); ++i) {
+      EXPECT_DOUBLE_EQ(t.frames[i].time_s, times[i]);
+      // Falling from rest: the drop is g t^2 / 2 at the frame's own time.
+      const double drop = (t.frames[i].object[0].y - t.frames[0].object[0].y) / t.px_per_m;
+      EXPECT_NEAR(drop, 0.5 * 9.8 * times[i] * times[i], 1e-9) << i;
+    }
+  }
+}
+
 TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
-  const ClipSpec turned = clip_spec(Scene::falling_ball, Format::mp4_phone, 320, 240, 4, 0, 90);
+  const ClipRecipe turned = clip_recipe(Scene::falling_ball, Format::mp4_phone, 320, 240, 4, 0, 90);
   const std::string path = scratch() + "/phone.mp4";
   std::string error;
   ASSERT_TRUE(generate_clip(turned, path, &error)) << error;
@@ -264,7 +319,7 @@ TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
   // Shown upright, the positions are those of the same scene drawn 240x320 unturned.
   const GroundTruth t = ground_truth(turned);
   const GroundTruth upright =
-      ground_truth(clip_spec(Scene::falling_ball, Format::mp4_phone, 240, 320, 4));
+      ground_truth(clip_recipe(Scene::falling_ball, Format::mp4_phone, 240, 320, 4));
   for (size_t f = 0; f < t.frames.size(); ++f) {
     const PointPx shown = to_display(t, t.frames[f].object[0]);
     EXPECT_NEAR(shown.x, upright.frames[f].object[0].x, 1e-9);
@@ -276,23 +331,28 @@ TEST(Generator, PhoneClipCarriesTheRotationAndTheSceneIsDrawnUpright) {
   EXPECT_DOUBLE_EQ(t.px_per_m, upright.px_per_m);
 }
 
-TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
+TEST(Generator, BadRecipesAreRefusedAndLeaveNoFile) {
   struct Case {
     const char* what;
-    ClipSpec recipe;
+    ClipRecipe recipe;
   };
   const Case cases[] = {
-      {"odd width", clip_spec(Scene::wheel, Format::avi_mjpeg, 321, 240, 5)},
-      {"no frames", clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 0)},
+      {"odd width", clip_recipe(Scene::wheel, Format::avi_mjpeg, 321, 240, 5)},
+      {"no frames", clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 0)},
       {"rotation not a quarter turn",
-       clip_spec(Scene::wheel, Format::mp4_phone, 320, 240, 5, 0, 45)},
-      {"rotation in an AVI", clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 5, 0, 90)},
-      {"DIB row not whole words", clip_spec(Scene::wheel, Format::avi_raw, 322, 240, 5)},
+       clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 5, 0, 45)},
+      {"rotation in an AVI", clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5, 0, 90)},
+      {"DIB row not whole words", clip_recipe(Scene::wheel, Format::avi_raw, 322, 240, 5)},
+      {"uneven times in an AVI",
+       timed(clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5), 30, Timing::jitter)},
+      {"uneven times at a rate that does not divide 600",
+       timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 240, Timing::jitter)},
+      {"rate above 240", timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 250)},
   };
   const std::string dir = scratch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(check_spec(c.recipe), "");
+    EXPECT_NE(check_recipe(c.recipe), "");
     std::string error;
     const std::string path = dir + "/bad.avi";
     EXPECT_FALSE(generate_clip(c.recipe, path, &error));
@@ -303,12 +363,12 @@ TEST(Generator, BadSpecsAreRefusedAndLeaveNoFile) {
   std::string error;
   const std::string nowhere = dir + "/no/such/folder/clip.avi";
   EXPECT_FALSE(
-      generate_clip(clip_spec(Scene::wheel, Format::avi_mjpeg, 320, 240, 2), nowhere, &error));
+      generate_clip(clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 2), nowhere, &error));
   EXPECT_NE(error.find(nowhere), std::string::npos) << error;
 }
 
 TEST(Generator, CsvHoldsTheGroundTruth) {
-  const ClipSpec recipe = clip_spec(Scene::carts, Format::avi_mjpeg, 320, 240, 3);
+  const ClipRecipe recipe = clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 3);
   const std::string path = scratch() + "/carts.avi";
   std::string error;
   ASSERT_TRUE(generate_clip(recipe, path, &error)) << error;
@@ -337,8 +397,8 @@ TEST(Generator, CsvHoldsTheGroundTruth) {
 
   // An absent object is -1, -1.
   const GroundTruth ball =
-      ground_truth(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2));
-  ASSERT_TRUE(write_ground_truth_csv(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2),
+      ground_truth(clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2));
+  ASSERT_TRUE(write_ground_truth_csv(clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 2),
                                      ball, path + ".ball.csv", &error));
   ASSERT_TRUE(read_text(path + ".ball.csv", &text));
   EXPECT_NE(text.find(",-1,-1\n"), std::string::npos);
@@ -352,7 +412,7 @@ double speed(const GroundTruth& t, int object, int from, int to) {
 
 TEST(GroundTruth, BallFallsWithG) {
   const GroundTruth t =
-      ground_truth(clip_spec(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40));
+      ground_truth(clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40));
   for (int i = 1; i + 1 < 40; ++i) {
     const double y0 = t.frames[size_t(i - 1)].object[0].y, y1 = t.frames[size_t(i)].object[0].y,
                  y2 = t.frames[size_t(i + 1)].object[0].y;
@@ -368,7 +428,7 @@ TEST(GroundTruth, BallFallsWithG) {
 }
 
 TEST(GroundTruth, CartsConserveMomentum) {
-  const GroundTruth t = ground_truth(clip_spec(Scene::carts, Format::avi_mjpeg, 640, 480, 61));
+  const GroundTruth t = ground_truth(clip_recipe(Scene::carts, Format::avi_mjpeg, 640, 480, 61));
   const double before = t.mass_kg[0] * speed(t, 0, 0, 20) + t.mass_kg[1] * speed(t, 1, 0, 20);
   const double after = t.mass_kg[0] * speed(t, 0, 40, 60) + t.mass_kg[1] * speed(t, 1, 40, 60);
   EXPECT_GT(before, 0.1);
@@ -385,7 +445,7 @@ TEST(GroundTruth, RigidBodiesKeepTheirLengths) {
   for (const Case c :
        {Case{Scene::wheel, 0.2}, Case{Scene::stick, 0.8}, Case{Scene::pucks, 0.45}}) {
     SCOPED_TRACE(scene_name(c.scene));
-    const GroundTruth t = ground_truth(clip_spec(c.scene, Format::mp4_phone, 320, 240, 90, 0, 270));
+    const GroundTruth t = ground_truth(clip_recipe(c.scene, Format::mp4_phone, 320, 240, 90, 0, 270));
     for (const FrameTruth& f : t.frames) {
       const double d = std::hypot(f.object[0].x - f.object[1].x, f.object[0].y - f.object[1].y);
       EXPECT_NEAR(d / t.px_per_m, c.metres, 1e-9);
@@ -401,7 +461,7 @@ TEST(GroundTruth, SpringsOscillateAboutEquilibrium) {
   const double omega = std::sqrt(20.0 / 0.5), amplitude[] = {0.15, 0.1};
   for (Scene scene : {Scene::spring_h, Scene::spring_v}) {
     SCOPED_TRACE(scene_name(scene));
-    const GroundTruth t = ground_truth(clip_spec(scene, Format::avi_mjpeg, 320, 240, 90));
+    const GroundTruth t = ground_truth(clip_recipe(scene, Format::avi_mjpeg, 320, 240, 90));
     const bool across = scene == Scene::spring_h;
     const double a = amplitude[across ? 0 : 1] * t.px_per_m;
     // Starts at the far end (right, or bottom) and swings about the point a before it.
@@ -417,7 +477,7 @@ TEST(GroundTruth, SpringsOscillateAboutEquilibrium) {
 TEST(ClipSets, StampSkipsWorkUntilTheSetChanges) {
   const std::string dir = scratch() + "/set";
   std::vector<NamedClip> clips = {
-      {"one.avi", clip_spec(Scene::pucks, Format::avi_mjpeg, 64, 48, 1)}};
+      {"one.avi", clip_recipe(Scene::pucks, Format::avi_mjpeg, 64, 48, 1)}};
   int written = 0;
   const ClipWritten count = [&](const NamedClip&, double, std::uintmax_t) { ++written; };
   std::string error;
@@ -437,17 +497,24 @@ TEST(ClipSets, StampSkipsWorkUntilTheSetChanges) {
 }
 
 TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
-  EXPECT_EQ(clip_file_name(clip_spec(Scene::carts, Format::mp4_h264, 640, 480, 120, 50)),
+  EXPECT_EQ(clip_file_name(clip_recipe(Scene::carts, Format::mp4_h264, 640, 480, 120, 50)),
             "carts_mp4_h264_640x480_gop50.mp4");
-  EXPECT_EQ(clip_file_name(clip_spec(Scene::falling_ball, Format::mp4_phone, 640, 360, 60, 0, 90)),
+  EXPECT_EQ(clip_file_name(clip_recipe(Scene::falling_ball, Format::mp4_phone, 640, 360, 60, 0, 90)),
             "falling_ball_mp4_phone_640x360_rot90.mp4");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 9), 15)),
+            "wheel_avi_mjpeg_320x240_15fps.avi");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::mov_hevc, 320, 240, 9), 30,
+                                 Timing::long_first)),
+            "wheel_mov_hevc_320x240_long_first.mov");
+  EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 9), 29.97)),
+            "wheel_mp4_h264_320x240_29.97fps.mp4");
   EXPECT_EQ(sample_clip().file_name, "falling_ball.avi");
   std::vector<std::string> names;
   for (const NamedClip& c : test_set()) {
-    EXPECT_EQ(check_spec(c.recipe), "") << c.file_name;
+    EXPECT_EQ(check_recipe(c.recipe), "") << c.file_name;
     names.push_back(c.file_name);
   }
-  for (const NamedClip& c : bench_set()) EXPECT_EQ(check_spec(c.recipe), "") << c.file_name;
+  for (const NamedClip& c : bench_set()) EXPECT_EQ(check_recipe(c.recipe), "") << c.file_name;
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   Scene s;
@@ -458,6 +525,10 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
   EXPECT_EQ(f, Format::mov_hevc);
   EXPECT_FALSE(parse_scene("rocket", &s));
   EXPECT_FALSE(parse_format("avi", &f));
+  Timing timing;
+  EXPECT_TRUE(parse_timing("jitter", &timing));
+  EXPECT_EQ(timing, Timing::jitter);
+  EXPECT_FALSE(parse_timing("random", &timing));
 }
 
 }  // namespace

@@ -12,16 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+NamedClip named(const ClipRecipe& recipe) { return {clip_file_name(recipe), recipe}; }
+
 NamedClip named(Scene scene, Format format, int w, int h, int frames, int gop = 0, int rotate = 0) {
-  const ClipSpec s = clip_spec(scene, format, w, h, frames, gop, rotate);
-  return {clip_file_name(s), s};
+  return named(clip_recipe(scene, format, w, h, frames, gop, rotate));
 }
 
 std::string describe(const NamedClip& c) {
-  const ClipSpec& s = c.recipe;
+  const ClipRecipe& s = c.recipe;
   std::ostringstream out;
   out << c.file_name << " " << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width
-      << "x" << s.height << " fps " << s.fps << " frames " << s.frames << " gop " << s.gop
+      << "x" << s.height << " fps " << s.fps << " timing " << timing_name(s.timing) << " frames " << s.frames << " gop " << s.gop
       << " rotate " << s.rotate;
   return out.str();
 }
@@ -43,9 +44,9 @@ bool read_file(const fs::path& path, std::string* text) {
 
 }  // namespace
 
-ClipSpec clip_spec(Scene scene, Format format, int width, int height, int frames, int gop,
+ClipRecipe clip_recipe(Scene scene, Format format, int width, int height, int frames, int gop,
                    int rotate) {
-  ClipSpec s;
+  ClipRecipe s;
   s.scene = scene;
   s.format = format;
   s.width = width;
@@ -56,17 +57,30 @@ ClipSpec clip_spec(Scene scene, Format format, int width, int height, int frames
   return s;
 }
 
-std::string clip_file_name(const ClipSpec& s) {
+ClipRecipe timed(ClipRecipe recipe, double fps, Timing timing) {
+  recipe.fps = fps;
+  recipe.timing = timing;
+  return recipe;
+}
+
+std::string clip_file_name(const ClipRecipe& s) {
   std::string name = std::string(scene_name(s.scene)) + "_" + format_name(s.format) + "_" +
                      std::to_string(s.width) + "x" + std::to_string(s.height);
   if (s.gop > 0) name += "_gop" + std::to_string(s.gop);
   if (s.rotate != 0) name += "_rot" + std::to_string(s.rotate);
+  if (s.fps != 30.0) {
+    std::ostringstream rate;
+    rate << s.fps;
+    name += "_" + rate.str() + "fps";
+  }
+  if (s.timing != Timing::constant) name += std::string("_") + timing_name(s.timing);
   return name + "." + format_extension(s.format);
 }
 
 std::vector<NamedClip> test_set() {
   NamedClip one_frame = named(Scene::pucks, Format::avi_mjpeg, 320, 240, 1);
   one_frame.file_name = "one_frame_avi_mjpeg_320x240.avi";
+  const Scene ball = Scene::falling_ball;
   return {
       named(Scene::falling_ball, Format::avi_mjpeg, 640, 480, 40),
       named(Scene::falling_ball, Format::avi_raw, 320, 240, 20),
@@ -80,6 +94,12 @@ std::vector<NamedClip> test_set() {
       named(Scene::spring_v, Format::avi_mjpeg, 320, 240, 60),
       named(Scene::pucks, Format::avi_mjpeg, 320, 240, 60),
       one_frame,
+      named(timed(clip_recipe(ball, Format::avi_mjpeg, 320, 240, 15), 15)),
+      named(timed(clip_recipe(ball, Format::mpg, 352, 288, 25), 25)),
+      named(timed(clip_recipe(ball, Format::mp4_h264, 320, 240, 40), 60)),
+      named(timed(clip_recipe(ball, Format::mp4_phone, 320, 240, 48), 240)),
+      named(timed(clip_recipe(ball, Format::mp4_h264, 320, 240, 40), 30, Timing::jitter)),
+      named(timed(clip_recipe(ball, Format::mov_hevc, 320, 240, 30), 30, Timing::long_first)),
   };
 }
 

@@ -16,6 +16,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace zvk::testgen {
@@ -39,6 +40,8 @@ constexpr FormatInfo kFormats[] = {
     {Format::mp4_phone, "mp4_phone", "mp4", "mp4", "libx264", 30},
     {Format::mov_hevc, "mov_hevc", "mov", "mov", "libx265", 30},
 };
+
+constexpr const char* kTimingNames[] = {"constant", "alternating", "jitter", "long_first"};
 
 constexpr const char* kSceneNames[] = {"falling_ball", "projectile", "carts",    "wheel",
                                        "stick",        "spring_h",   "spring_v", "pucks"};
@@ -114,7 +117,7 @@ class Encoder {
  public:
   ~Encoder() { close(); }
 
-  bool open(const ClipSpec& recipe, const std::string& path, std::string* error);
+  bool open(const ClipRecipe& recipe, const std::string& path, std::string* error);
   bool write(const QImage& image, std::string* error);
   bool finish(std::string* error);
 
@@ -122,7 +125,9 @@ class Encoder {
   bool drain(std::string* error);
   void close();
 
-  ClipSpec spec_;
+  ClipRecipe recipe_;
+  std::vector<long long> ticks_;             // frame starts of a timed clip, else empty
+  std::map<long long, long long> duration_;  // a timed clip's frame durations by pts
   AVFormatContext* oc_ = nullptr;
   AVCodecContext* ctx_ = nullptr;
   AVStream* st_ = nullptr;
@@ -139,8 +144,8 @@ bool fail(std::string* error, const std::string& text) {
   return false;
 }
 
-bool Encoder::open(const ClipSpec& recipe, const std::string& path, std::string* error) {
-  spec_ = recipe;
+bool Encoder::open(const ClipRecipe& recipe, const std::string& path, std::string* error) {
+  recipe_ = recipe;
   const FormatInfo& fi = info(recipe.format);
   int rc = avformat_alloc_output_context2(&oc_, nullptr, fi.muxer, path.c_str());
   if (rc < 0 || !oc_)
@@ -159,6 +164,12 @@ bool Encoder::open(const ClipSpec& recipe, const std::string& path, std::string*
   ctx_->width = recipe.width;
   ctx_->height = recipe.height;
   ctx_->time_base = av_inv_q(rate);
+  if (recipe.timing != Timing::constant) {
+    // Uneven frame times: each frame stamped with its own start, in 1/600 s.
+    ticks_ = frame_ticks(recipe);
+    for (size_t i = 0; i + 1 < ticks_.size(); ++i) duration_[ticks_[i]] = ticks_[i + 1] - ticks_[i];
+    ctx_->time_base = AVRational{1, kTicksPerSecond};
+  }
   ctx_->framerate = rate;
   ctx_->sample_aspect_ratio = AVRational{1, 1};
   ctx_->gop_size = effective_gop(recipe);
@@ -273,6 +284,9 @@ bool Encoder::open(const ClipSpec& recipe, const std::string& path, std::string*
   AVDictionary* mux_opts = nullptr;
   // Uncompressed DIBs are stored bottom-up, as capture programs wrote them.
   if (recipe.format == Format::avi_raw) av_dict_set(&mux_opts, "flipped_raw_rgb", "1", 0);
+  // Timed clips keep QuickTime's 600 ticks a second in the file.
+  if (!ticks_.empty())
+    av_dict_set(&mux_opts, "video_track_timescale", std::to_string(kTicksPerSecond).c_str(), 0);
   rc = avformat_write_header(oc_, &mux_opts);
   av_dict_free(&mux_opts);
   if (rc < 0) return fail(error, "cannot write the header of " + path + ": " + av_error_text(rc));
@@ -287,11 +301,12 @@ bool Encoder::write(const QImage& image, std::string* error) {
   // malloc it made a second clip in one process differ from the first.
   for (AVBufferRef* buf : frame_->buf)
     if (buf) std::memset(buf->data, 0, buf->size);
-  if (spec_.format == Format::avi_raw)
+  if (recipe_.format == Format::avi_raw)
     to_bgr24_bottom_up(image, frame_);
   else
     to_yuv420(image, bt709_, full_range_, frame_);
-  frame_->pts = next_pts_++;
+  frame_->pts = ticks_.empty() ? next_pts_ : ticks_[size_t(next_pts_)];
+  ++next_pts_;
   frame_->quality = ctx_->global_quality;
   frame_->pict_type = AV_PICTURE_TYPE_NONE;
   rc = avcodec_send_frame(ctx_, frame_);
@@ -304,6 +319,9 @@ bool Encoder::drain(std::string* error) {
     int rc = avcodec_receive_packet(ctx_, pkt_);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
     if (rc < 0) return fail(error, "encoding failed: " + av_error_text(rc));
+    // The muxer would give every packet the nominal duration; the last frame of a
+    // timed clip lasts its own.
+    if (auto d = duration_.find(pkt_->pts); d != duration_.end()) pkt_->duration = d->second;
     av_packet_rescale_ts(pkt_, ctx_->time_base, st_->time_base);
     pkt_->stream_index = st_->index;
     rc = av_interleaved_write_frame(oc_, pkt_);
@@ -337,6 +355,17 @@ void Encoder::close() {
 const char* scene_name(Scene scene) { return kSceneNames[int(scene)]; }
 const char* format_name(Format format) { return info(format).name; }
 const char* format_extension(Format format) { return info(format).extension; }
+const char* timing_name(Timing timing) { return kTimingNames[int(timing)]; }
+
+bool parse_timing(const std::string& word, Timing* timing) {
+  for (int i = 0; i < int(std::size(kTimingNames)); ++i) {
+    if (word == kTimingNames[i]) {
+      *timing = Timing(i);
+      return true;
+    }
+  }
+  return false;
+}
 
 bool parse_scene(const std::string& word, Scene* scene) {
   for (int i = 0; i < int(std::size(kSceneNames)); ++i) {
@@ -358,12 +387,12 @@ bool parse_format(const std::string& word, Format* format) {
   return false;
 }
 
-int effective_gop(const ClipSpec& recipe) {
+int effective_gop(const ClipRecipe& recipe) {
   if (recipe.format == Format::avi_mjpeg || recipe.format == Format::avi_raw) return 1;
   return recipe.gop > 0 ? recipe.gop : info(recipe.format).default_gop;
 }
 
-std::string check_spec(const ClipSpec& recipe) {
+std::string check_recipe(const ClipRecipe& recipe) {
   std::ostringstream why;
   if (int(recipe.scene) < 0 || int(recipe.scene) >= int(std::size(kSceneNames)))
     why << "unknown scene";
@@ -385,10 +414,19 @@ std::string check_spec(const ClipSpec& recipe) {
     why << "rotation " << recipe.rotate << " is not 0, 90, 180 or 270";
   else if (recipe.rotate != 0 && recipe.format != Format::mp4_phone)
     why << "only mp4_phone stores a rotation";
+  else if (int(recipe.timing) < 0 || int(recipe.timing) >= int(std::size(kTimingNames)))
+    why << "unknown timing";
+  else if (recipe.timing != Timing::constant &&
+           (recipe.format == Format::avi_mjpeg || recipe.format == Format::avi_raw ||
+            recipe.format == Format::mpg))
+    why << "only the MP4 and MOV formats carry uneven frame times";
+  else if (recipe.timing != Timing::constant &&
+           !(std::fabs(600 / recipe.fps - std::round(600 / recipe.fps)) < 1e-9 && 600 / recipe.fps >= 10 - 1e-9))
+    why << "uneven frame times need a rate that divides 600 into at least 10 ticks, not " << recipe.fps;
   return why.str();
 }
 
-bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& g, const std::string& path,
+bool write_ground_truth_csv(const ClipRecipe& recipe, const GroundTruth& g, const std::string& path,
                             std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail(error, "cannot create " + path);
@@ -399,6 +437,7 @@ bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& g, const 
       << "# width=" << g.width << "\n"
       << "# height=" << g.height << "\n"
       << "# fps=" << g.fps << "\n"
+      << "# timing=" << timing_name(recipe.timing) << "\n"
       << "# frames=" << g.frames.size() << "\n"
       << "# gop=" << effective_gop(recipe) << "\n"
       << "# rotate=" << g.rotate << "\n"
@@ -427,8 +466,8 @@ bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& g, const 
   return true;
 }
 
-bool generate_clip(const ClipSpec& recipe, const std::string& path, std::string* error) {
-  const std::string bad = check_spec(recipe);
+bool generate_clip(const ClipRecipe& recipe, const std::string& path, std::string* error) {
+  const std::string bad = check_recipe(recipe);
   if (!bad.empty()) return fail(error, path + ": " + bad);
   const FrameRenderer renderer(recipe);
   bool ok;

@@ -13,7 +13,7 @@ namespace zvk::testgen {
 
 // Bump whenever the rendered frames, the encoder settings or the test set change, so
 // that a test-media folder stamped with an older version is written again.
-inline constexpr int kGeneratorVersion = 2;
+inline constexpr int kGeneratorVersion = 3;
 
 // The scenes. Physical constants (all in SI units):
 //   falling_ball  object 1 falls from rest at frame 0, g = 9.8; it bounces without loss
@@ -53,12 +53,24 @@ enum class Scene { falling_ball, projectile, carts, wheel, stick, spring_h, spri
 //   mov_hevc   HEVC (libx265) in QuickTime MOV with tag hvc1, GOP 30 (.mov)
 enum class Format { avi_mjpeg, avi_raw, mpg, mp4_h264, mp4_phone, mov_hevc };
 
-struct ClipSpec {
+// When the frames are shown. Timed clips (all but constant) count time in ticks of
+// 1/600 s, as QuickTime does, with T = 600 / fps ticks per frame, so fps must divide
+// 600 with T >= 10; only the MP4 and MOV formats carry them.
+//   constant     frame i at i / fps
+//   alternating  frames last T + T/10 and T - T/10 ticks in turn (+-10 %)
+//   jitter       each frame lasts T + round(u T/10) ticks, u uniform in [-1, 1] from a
+//                fixed seed (+-10 %)
+//   long_first   the first frame lasts 7T/5 ticks (28/600 s at 30 fps), the others T,
+//                as in a phone's MOV whose first frame is held longer
+enum class Timing { constant, alternating, jitter, long_first };
+
+struct ClipRecipe {
   Scene scene = Scene::falling_ball;
   Format format = Format::avi_mjpeg;
   int width = 640;  // stored frame size; even numbers (odd ones are refused)
   int height = 480;
-  double fps = 30.0;
+  double fps = 30.0;  // the nominal rate; frame times follow `timing`
+  Timing timing = Timing::constant;
   int frames = 40;  // >= 1
   int gop = 0;      // keyframe interval; 0 = the format's default (ignored by the AVI formats)
   // Degrees clockwise a player must turn the stored frame to show it upright: 0, 90,
@@ -67,9 +79,14 @@ struct ClipSpec {
   int rotate = 0;
 };
 
-// A recipe in one line, fps 30: clip_spec(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
-ClipSpec clip_spec(Scene scene, Format format, int width, int height, int frames, int gop = 0,
-                   int rotate = 0);
+// A recipe in one line, fps 30: clip_recipe(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
+ClipRecipe clip_recipe(Scene scene, Format format, int width, int height, int frames, int gop = 0,
+                       int rotate = 0);
+// The same recipe at another rate and timing.
+ClipRecipe timed(ClipRecipe recipe, double fps, Timing timing = Timing::constant);
+
+// The true presentation time of every frame in seconds, frame 0 at 0, by `timing`.
+std::vector<double> frame_times(const ClipRecipe& recipe);
 
 // A point in stored-frame pixel coordinates: (0,0) is the top-left corner of the
 // frame, x to the right, y down, and pixel (i, j) covers [i, i+1) x [j, j+1), so its
@@ -81,7 +98,7 @@ struct PointPx {
 
 struct FrameTruth {
   int frame = 0;
-  double time_s = 0;              // frame / fps
+  double time_s = 0;              // true presentation time (frame / fps when constant)
   std::array<PointPx, 2> object;  // centres of objects 1 and 2
   std::array<bool, 2> present{};  // false: the object is not in the scene
 };
@@ -90,7 +107,7 @@ struct GroundTruth {
   int width = 0;  // stored frame size
   int height = 0;
   double fps = 0;
-  int rotate = 0;              // as in ClipSpec
+  int rotate = 0;              // as in ClipRecipe
   double px_per_m = 0;         // scale of the scene, the same across and up
   double ruler_m = 0;          // length of the drawn ruler (2, 1, 0.5, 0.2, 0.1 or 0.05 m)
   PointPx ruler_ends[2];       // centres of the ruler's end ticks, stored-frame pixels
@@ -118,46 +135,49 @@ int object_at_colour(int r, int g, int b);
 const char* scene_name(Scene scene);          // the command-line words, e.g. "falling_ball"
 const char* format_name(Format format);       // e.g. "avi_mjpeg"
 const char* format_extension(Format format);  // without the dot, e.g. "avi"
+const char* timing_name(Timing timing);       // e.g. "long_first"
 bool parse_scene(const std::string& word, Scene* scene);
 bool parse_format(const std::string& word, Format* format);
+bool parse_timing(const std::string& word, Timing* timing);
 
 // The keyframe interval a clip really gets (recipe.gop or the format's default:
 // 1 for the AVI formats, 15 mpg, 250 mp4_h264, 30 mp4_phone and mov_hevc).
-int effective_gop(const ClipSpec& recipe);
+int effective_gop(const ClipRecipe& recipe);
 
 // "" when the recipe can be generated, else what is wrong with it.
-std::string check_spec(const ClipSpec& recipe);
+std::string check_recipe(const ClipRecipe& recipe);
 
 // Object positions of every frame, the scale and the ruler, without rendering or
-// encoding. Only meaningful for a recipe that check_spec() accepts.
-GroundTruth ground_truth(const ClipSpec& recipe);
+// encoding. Only meaningful for a recipe that check_recipe() accepts.
+GroundTruth ground_truth(const ClipRecipe& recipe);
 
 // Writes the clip to `path` and its ground truth to `path` + ".csv". Same recipe, same
 // frames (and, on one machine and library version, the same bytes). On failure returns
 // false with a message in *error (which may be null) and removes a partial clip.
 // libav's log level is left as the caller set it (libx264 reports its options at the
 // info level).
-bool generate_clip(const ClipSpec& recipe, const std::string& path, std::string* error);
+bool generate_clip(const ClipRecipe& recipe, const std::string& path, std::string* error);
 
 // The ground-truth CSV: comment lines "# key=value" (scene, format, width, height, fps,
-// frames, gop, rotate, px_per_m, ruler_m, ruler_x1, ruler_y1, ruler_x2, ruler_y2,
+// timing, frames, gop, rotate, px_per_m, ruler_m, ruler_x1, ruler_y1, ruler_x2, ruler_y2,
 // radius_px, mass1_kg, mass2_kg), then the header line
 // "frame,time_s,x1_px,y1_px,x2_px,y2_px" and one row per frame; an absent object has
 // -1 in both its columns.
-bool write_ground_truth_csv(const ClipSpec& recipe, const GroundTruth& truth, const std::string& path,
+bool write_ground_truth_csv(const ClipRecipe& recipe, const GroundTruth& truth, const std::string& path,
                             std::string* error);
 
-// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>].<ext>", e.g.
+// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>][_<R>fps][_<timing>].<ext>", e.g.
 // "carts_mp4_h264_640x480_gop50.mp4"; _gop only when recipe.gop is set, _rot only when
-// rotate is not 0. The frame count and rate are not in the name.
-std::string clip_file_name(const ClipSpec& recipe);
+// rotate is not 0, the rate only when it is not 30, the timing only when it is not
+// constant. The frame count is not in the name.
+std::string clip_file_name(const ClipRecipe& recipe);
 
 struct NamedClip {
   std::string file_name;  // clip_file_name(recipe), or a fixed name
-  ClipSpec recipe;
+  ClipRecipe recipe;
 };
 
-// The clips of the test set (30 fps), in this order:
+// The clips of the test set (30 fps unless named otherwise), in this order:
 //   falling_ball_avi_mjpeg_640x480.avi         40 frames (the same clip as the sample)
 //   falling_ball_avi_raw_320x240.avi           20 frames
 //   projectile_mpg_352x240.mpg                 45 frames, GOP 15
@@ -170,6 +190,13 @@ struct NamedClip {
 //   spring_v_avi_mjpeg_320x240.avi             60 frames
 //   pucks_avi_mjpeg_320x240.avi                60 frames
 //   one_frame_avi_mjpeg_320x240.avi             1 frame (pucks)
+// and, falling_ball at other rates and with uneven frame times:
+//   falling_ball_avi_mjpeg_320x240_15fps.avi          15 frames
+//   falling_ball_mpg_352x288_25fps.mpg                25 frames, GOP 15
+//   falling_ball_mp4_h264_320x240_60fps.mp4           40 frames
+//   falling_ball_mp4_phone_320x240_240fps.mp4         48 frames, GOP 30
+//   falling_ball_mp4_h264_320x240_jitter.mp4          40 frames at 30 fps, +-10 %
+//   falling_ball_mov_hevc_320x240_long_first.mov      30 frames at 30 fps, the first 28/600 s
 // each with its "<name>.csv" beside it.
 std::vector<NamedClip> test_set();
 

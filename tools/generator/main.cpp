@@ -1,6 +1,6 @@
 // zvk_gen: writes test clips of known motion with their ground-truth CSVs.
 //   zvk_gen --scene S --format F --out PATH [--width W --height H --fps R --frames N
-//           --gop G --rotate D]
+//           --gop G --rotate D --timing T]
 //   zvk_gen --sample DIR | --test-set DIR | --bench-set DIR
 #include "files/avi_chunk.h"
 #include "generator.h"
@@ -22,10 +22,11 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: zvk_gen --scene S --format F --out PATH [--width W] [--height H]\n"
-               "               [--fps R] [--frames N] [--gop G] [--rotate D]\n"
+               "               [--fps R] [--frames N] [--gop G] [--rotate D] [--timing T]\n"
                "       zvk_gen --sample DIR | --test-set DIR | --bench-set DIR\n"
                "scenes: falling_ball projectile carts wheel stick spring_h spring_v pucks\n"
-               "formats: avi_mjpeg avi_raw mpg mp4_h264 mp4_phone mov_hevc\n");
+               "formats: avi_mjpeg avi_raw mpg mp4_h264 mp4_phone mov_hevc\n"
+               "timings: constant alternating jitter long_first\n");
 }
 
 bool parse_int(const char* text, int* value) {
@@ -74,7 +75,7 @@ int run_set(const char* what, const std::vector<NamedClip>& clips, const std::st
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // one line per clip as it is written
-  ClipSpec recipe;
+  ClipRecipe recipe;
   std::string out, scene_word, format_word;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
       ok = parse_int(value, &recipe.gop);
     } else if (arg == "--rotate") {
       ok = parse_int(value, &recipe.rotate);
+    } else if (arg == "--timing") {
+      ok = parse_timing(value, &recipe.timing);
     } else {
       std::fprintf(stderr, "zvk_gen: unknown option %s\n", arg.c_str());
       usage();

@@ -9,6 +9,13 @@
 
 namespace zvk::testgen {
 
+// Time base of timed clips (recipe.timing not constant): ticks per second.
+inline constexpr int kTicksPerSecond = 600;
+
+// Start of every frame in ticks of 1/kTicksPerSecond s, frame 0 at 0, and one more
+// value: the end of the last frame. Only for timed recipes that check_recipe() accepts.
+std::vector<long long> frame_ticks(const ClipRecipe& recipe);
+
 // Scene geometry in display pixels (the frame as a player shows it, after rotation).
 struct SceneLayout {
   double width = 0, height = 0;                     // display size
@@ -22,7 +29,7 @@ struct SceneLayout {
 
 class FrameRenderer {
  public:
-  explicit FrameRenderer(const ClipSpec& recipe);
+  explicit FrameRenderer(const ClipRecipe& recipe);
 
   const GroundTruth& truth() const { return truth_; }
 
@@ -32,7 +39,7 @@ class FrameRenderer {
  private:
   void draw_moving_parts(QImage* image, int index) const;
 
-  ClipSpec spec_;
+  ClipRecipe recipe_;
   SceneLayout layout_;
   std::vector<FrameTruth> display_frames_;  // positions in display pixels
   GroundTruth truth_;                       // positions in stored pixels

@@ -65,16 +65,18 @@ double time_from_top(double t, double fall_time) {
   return u <= fall_time ? u : 2 * fall_time - u;
 }
 
-// Swing angle of the stick at each frame: theta'' = -(3g / 2L) sin(theta), from rest.
-std::vector<double> stick_angles(int frames, double fps) {
+// Swing angle of the stick at each of `times`: theta'' = -(3g / 2L) sin(theta), from
+// rest at time 0.
+std::vector<double> stick_angles(const std::vector<double>& times) {
   const double w2 = 3 * kG / (2 * kStickM);
   const int substeps = 40;
-  const double h = 1.0 / (fps * substeps);
   auto accel = [w2](double th) { return -w2 * std::sin(th); };
   std::vector<double> out;
   double th = kStickTheta0, om = 0;
-  for (int i = 0; i < frames; ++i) {
+  for (std::size_t i = 0; i < times.size(); ++i) {
     out.push_back(th);
+    if (i + 1 == times.size()) break;
+    const double h = (times[i + 1] - times[i]) / substeps;
     for (int s = 0; s < substeps; ++s) {
       const double k1t = om, k1o = accel(th);
       const double k2t = om + h / 2 * k1o, k2o = accel(th + h / 2 * k1t);
@@ -87,12 +89,12 @@ std::vector<double> stick_angles(int frames, double fps) {
   return out;
 }
 
-double display_width(const ClipSpec& s) { return (s.rotate % 180) ? s.height : s.width; }
-double display_height(const ClipSpec& s) { return (s.rotate % 180) ? s.width : s.height; }
+double display_width(const ClipRecipe& s) { return (s.rotate % 180) ? s.height : s.width; }
+double display_height(const ClipRecipe& s) { return (s.rotate % 180) ? s.width : s.height; }
 
 // Display pixels -> stored pixels (the stored frame is the display turned back
 // anticlockwise by `rotate` degrees).
-PointPx display_to_stored(const ClipSpec& s, PointPx d) {
+PointPx display_to_stored(const ClipRecipe& s, PointPx d) {
   switch (s.rotate) {
     case 90:
       return {d.y, display_width(s) - d.x};
@@ -106,7 +108,7 @@ PointPx display_to_stored(const ClipSpec& s, PointPx d) {
 }
 
 // Lays out the scene and computes every frame's positions in display pixels.
-void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTruth>* frames,
+void compute_scene(const ClipRecipe& recipe, SceneLayout* out, std::vector<FrameTruth>* frames,
                    double mass[2]) {
   SceneLayout L;
   L.width = display_width(recipe);
@@ -118,7 +120,8 @@ void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTr
   L.radius = std::max(7.0, std::round(0.03 * std::min(L.width, L.height)));
   const double r = L.radius;
   const double aw = L.right - L.left, ah = L.bottom - L.top;
-  const double duration = (recipe.frames - 1) / recipe.fps;
+  const std::vector<double> times = frame_times(recipe);
+  const double duration = times.back();
   mass[0] = mass[1] = 0;
 
   std::vector<double> stick;
@@ -155,7 +158,7 @@ void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTr
       L.anchor_y = L.top + r;
       const double len = std::min(ah - 2 * r, (aw / 2 - r) / std::sin(kStickTheta0));
       L.px_per_m = len / kStickM;
-      stick = stick_angles(recipe.frames, recipe.fps);
+      stick = stick_angles(times);
       break;
     }
     case Scene::spring_h:
@@ -195,7 +198,7 @@ void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTr
   const double omega_spring = std::sqrt(kSpringK / kSpringMass);
   frames->clear();
   for (int i = 0; i < recipe.frames; ++i) {
-    const double t = i / recipe.fps;
+    const double t = times[size_t(i)];
     FrameTruth f;
     f.frame = i;
     f.time_s = t;
@@ -273,7 +276,7 @@ void compute_scene(const ClipSpec& recipe, SceneLayout* out, std::vector<FrameTr
   *out = L;
 }
 
-GroundTruth to_stored_truth(const ClipSpec& recipe, const SceneLayout& L,
+GroundTruth to_stored_truth(const ClipRecipe& recipe, const SceneLayout& L,
                             const std::vector<FrameTruth>& display, const double mass[2]) {
   GroundTruth g;
   g.width = recipe.width;
@@ -328,7 +331,7 @@ void draw_spring(QPainter& p, QPointF from, QPointF to, int coils, double half_w
 
 // Tiles of muted greys and tints under a soft gradient, a few faint stripes, the
 // scene's still parts and the ruler.
-QImage make_background(const ClipSpec& recipe, const SceneLayout& L) {
+QImage make_background(const ClipRecipe& recipe, const SceneLayout& L) {
   const int w = int(L.width), h = int(L.height);
   QImage img(w, h, QImage::Format_RGB32);
   QPainter p(&img);
@@ -404,6 +407,44 @@ QImage make_background(const ClipSpec& recipe, const SceneLayout& L) {
 
 }  // namespace
 
+std::vector<long long> frame_ticks(const ClipRecipe& recipe) {
+  const long long T = std::llround(kTicksPerSecond / recipe.fps);
+  const long long tenth = std::llround(T / 10.0);
+  Prng rng{0x71A1E5EEDull};
+  std::vector<long long> ticks{0};
+  for (int i = 0; i < recipe.frames; ++i) {
+    long long d = T;
+    switch (recipe.timing) {
+      case Timing::constant:
+        break;
+      case Timing::alternating:
+        d = i % 2 ? T - tenth : T + tenth;
+        break;
+      case Timing::jitter: {
+        const double u = double(rng.next() >> 11) / double(1ull << 53) * 2 - 1;
+        d = T + std::llround(u * T / 10.0);
+        break;
+      }
+      case Timing::long_first:
+        d = i == 0 ? T * 7 / 5 : T;
+        break;
+    }
+    ticks.push_back(ticks.back() + d);
+  }
+  return ticks;
+}
+
+std::vector<double> frame_times(const ClipRecipe& recipe) {
+  std::vector<double> times;
+  if (recipe.timing == Timing::constant) {
+    for (int i = 0; i < recipe.frames; ++i) times.push_back(i / recipe.fps);
+    return times;
+  }
+  const std::vector<long long> ticks = frame_ticks(recipe);
+  for (int i = 0; i < recipe.frames; ++i) times.push_back(double(ticks[size_t(i)]) / kTicksPerSecond);
+  return times;
+}
+
 Rgb object_colour(int object) { return object == 1 ? Rgb{225, 35, 35} : Rgb{35, 190, 60}; }
 
 int object_at_colour(int r, int g, int b) {
@@ -425,7 +466,7 @@ PointPx to_display(const GroundTruth& truth, PointPx p) {
   }
 }
 
-GroundTruth ground_truth(const ClipSpec& recipe) {
+GroundTruth ground_truth(const ClipRecipe& recipe) {
   SceneLayout layout;
   std::vector<FrameTruth> frames;
   double mass[2];
@@ -433,7 +474,7 @@ GroundTruth ground_truth(const ClipSpec& recipe) {
   return to_stored_truth(recipe, layout, frames, mass);
 }
 
-FrameRenderer::FrameRenderer(const ClipSpec& recipe) : spec_(recipe) {
+FrameRenderer::FrameRenderer(const ClipRecipe& recipe) : recipe_(recipe) {
   double mass[2];
   compute_scene(recipe, &layout_, &display_frames_, mass);
   truth_ = to_stored_truth(recipe, layout_, display_frames_, mass);
@@ -448,7 +489,7 @@ void FrameRenderer::draw_moving_parts(QImage* image, int index) const {
   QPainter p(image);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor red = qcolour(object_colour(1)), green = qcolour(object_colour(2));
-  switch (spec_.scene) {
+  switch (recipe_.scene) {
     case Scene::falling_ball:
     case Scene::projectile:
       break;
@@ -516,7 +557,7 @@ QImage FrameRenderer::frame(int index) const {
 
   // Into the stored orientation, adding grey noise of -3..3 levels from a generator
   // seeded by the frame number.
-  const int w = spec_.width, h = spec_.height;
+  const int w = recipe_.width, h = recipe_.height;
   QImage out(w, h, QImage::Format_RGB32);
   Prng rng{0xC0FFEEull * uint64_t(index + 1)};
   uint64_t bits = 0;
@@ -525,7 +566,7 @@ QImage FrameRenderer::frame(int index) const {
     QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < w; ++x) {
       int sx = x, sy = y;  // display pixel holding this stored pixel
-      switch (spec_.rotate) {
+      switch (recipe_.rotate) {
         case 90:
           sx = h - 1 - y;
           sy = x;
