@@ -3,28 +3,76 @@
 # runs the program on the bundled sample video ("run") or runs the whole test suite
 # ("test").
 set -euo pipefail
-mode=${1:-run}
+
+usage() {
+  cat <<'EOF'
+usage: bash scripts/setup.sh run|test|--help
+  run        install what is missing, build, and start Zelvan-Kinetics on the
+             sample video (under xvfb-run when there is no display)
+  test       install what is missing, build, and run the whole test suite
+             (offscreen, no display needed)
+  -h, --help show this help
+Missing Debian packages are installed with apt-get, through sudo when not run as
+root. The build goes to build/ (set ZVK_BUILD_DIR to change it).
+EOF
+}
+
+# The argument is checked before anything is installed or configured.
+if [ $# -ne 1 ]; then
+  usage >&2
+  exit 2
+fi
+case "$1" in
+  run | test) mode=$1 ;;
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  *)
+    usage >&2
+    exit 2
+    ;;
+esac
+
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZVK_BUILD_DIR:-$here/build}
 
+# What the build and the tests use: compiler and build tools, Qt 6 (Widgets,
+# PrintSupport, Test; moc), the FFmpeg libraries (the video device and the test-clip
+# generator), GoogleTest/GoogleMock, and the Liberation fonts that stand in for the
+# Windows fonts (the drawing tests measure text with them).
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-  qt6-svg-dev qt6-image-formats-plugins libxkbcommon-dev libavformat-dev
-  libavcodec-dev libswscale-dev libavutil-dev ffmpeg libjpeg62-turbo-dev
-  libjpeg-turbo-progs libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
-  xvfb xauth x11-apps imagemagick xdotool poppler-utils)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev
+  fonts-liberation)
+# Tests run on Qt's offscreen platform; only starting the program without a display
+# needs an X server.
+no_display=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then no_display=1; fi
+if [ "$mode" = run ] && ((no_display)); then packages+=(xvfb xauth); fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  echo "Installing… ${missing[*]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Not running as root and sudo is not installed; as root, run:" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  # env, not a plain assignment: sudo drops the caller's environment.
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+else
+  echo "Installing… nothing, every package is present."
 fi
 
+echo "Building… in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -33,19 +81,17 @@ case "$mode" in
     ninja -C "$build" -j"$jobs" zvk zvk_gen
     sample="$build/sample"
     [ -f "$sample/falling_ball.avi" ] || "$build/tools/generator/zvk_gen" --sample "$sample"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display: starting under xvfb-run."
+    if ((no_display)); then
+      echo "Starting… under xvfb-run (no display)."
       exec xvfb-run -a "$build/src/zvk" "$sample/falling_ball.avi"
     fi
+    echo "Starting…"
     exec "$build/src/zvk" "$sample/falling_ball.avi"
     ;;
   test)
     ninja -C "$build" -j"$jobs"
+    echo "Testing…"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 900
-    ;;
-  *)
-    echo "usage: $0 [run|test]" >&2
-    exit 2
     ;;
 esac

@@ -11,8 +11,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // No organisation name: Qt would put it in front of the application name in the
+  // per-user paths. The settings folder itself is fixed in platform/app_paths.
   QApplication::setApplicationName(QStringLiteral("zelvan-kinetics"));
-  QApplication::setOrganizationName(QStringLiteral("zelvan-kinetics"));
 
   // The command line is the video path; blanks inside it belong to the path.
   QStringList words;

@@ -14,6 +14,17 @@ QString executable_dir() {
   return QDir::currentPath();
 }
 
+// <location>/zelvan-kinetics, made if missing. The generic locations are used on
+// purpose: the App* ones add the organisation and application names, which gave
+// ~/.config/zelvan-kinetics/zelvan-kinetics (and plain ~/.config without an app object).
+static QString per_user_dir(QStandardPaths::StandardLocation location, const QString& fallback_under_home) {
+  QString base = QStandardPaths::writableLocation(location);
+  if (base.isEmpty()) base = join_path(QDir::homePath(), fallback_under_home);
+  const QString dir = join_path(base, QString::fromLatin1(APP_DIR_NAME));
+  QDir().mkpath(dir);
+  return dir;
+}
+
 QString default_app_path() {
   const QByteArray forced = qgetenv("ZVK_APP_PATH");
   if (!forced.isEmpty()) {
@@ -23,17 +34,11 @@ QString default_app_path() {
   const QString exe = executable_dir();
   QFileInfo portable(join_path(exe, QStringLiteral("zvk.txt")));
   if (portable.exists() && portable.isWritable() && QFileInfo(exe).isWritable()) return exe;
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config/zelvan-kinetics");
-  QDir().mkpath(dir);
-  return dir;
+  return per_user_dir(QStandardPaths::GenericConfigLocation, QStringLiteral(".config"));
 }
 
 QString user_data_path() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.local/share/zelvan-kinetics");
-  QDir().mkpath(dir);
-  return dir;
+  return per_user_dir(QStandardPaths::GenericDataLocation, QStringLiteral(".local/share"));
 }
 
 QString join_path(const QString& dir, const QString& name) {

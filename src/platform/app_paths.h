@@ -9,13 +9,18 @@
 
 namespace zvk {
 
+// The folder name under the per-user config and data locations.
+inline constexpr char APP_DIR_NAME[] = "zelvan-kinetics";
+
 // The per-user directory for the settings file and default data files: the
 // executable's directory when a writable zvk.txt is found there (portable mode),
-// otherwise the platform's application config location (created on demand).
-// ZVK_APP_PATH overrides both (tests).
+// otherwise <config>/zelvan-kinetics ($XDG_CONFIG_HOME, else ~/.config), created on
+// demand. ZVK_APP_PATH overrides both (tests). The application and organisation names
+// play no part, so the folder is the same with or without a QCoreApplication.
 QString default_app_path();
 
-// The per-user data directory for temporary copies and captured videos.
+// The per-user data directory for temporary copies and captured videos:
+// <data>/zelvan-kinetics ($XDG_DATA_HOME, else ~/.local/share), created on demand.
 QString user_data_path();
 
 // The directory of the running executable.
