@@ -1,6 +1,7 @@
 #include "core/local_help.h"
 
 #include "core/experiment_state.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 
@@ -64,8 +65,8 @@ QString wizard_button_help() {
 
 QString defaults_dialog_help() {
   return paragraphs(
-      {QStringLiteral("Use this area to change defaults.  All defaults are saved in the zvk.txt file in the zelvan30 "
-                      "directory."),
+      {QStringLiteral("Use this area to change defaults.  All defaults are saved in the zvk.txt file in the folder ") +
+           settings_folder() + QLatin1Char('.'),
        QStringLiteral("CLICK A RED OPTION TO SELECT IT."),
        QStringLiteral("CLICK A BLUE TOPIC TO FIND OUT MORE ABOUT THAT OPTION."),
        pair(QStringLiteral("Next/Previous Page"),

@@ -183,6 +183,10 @@ void apply_start_settings() {
   state.browser_mode = state.settings.browser_mode_default;
 }
 
+QString settings_folder() {
+  return QDir::toNativeSeparators(state.app_path.isEmpty() ? default_app_path() : state.app_path);
+}
+
 QString settings_file_path() {
   const QString dir = state.app_path.isEmpty() ? default_app_path() : state.app_path;
   return join_path(dir, QStringLiteral("zvk.txt"));

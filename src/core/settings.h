@@ -57,6 +57,10 @@ QStringList format_settings(const Settings& settings);
 // start-up does before reading the file.
 void apply_start_settings();
 
+// The folder of the settings file as the user should read it (native separators):
+// ~/.config/zelvan-kinetics, or the program's folder in portable mode.
+QString settings_folder();
+
 // state.app_path + "/zvk.txt" (default_app_path() when app_path is empty).
 QString settings_file_path();
 

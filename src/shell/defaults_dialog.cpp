@@ -48,9 +48,9 @@ const std::map<QString, QStringList>& explanations() {
       {QStringLiteral("Allow any name for a data file when saving data?"),
        {QStringLiteral("Select one of these defaults for saving data."),
         yes_no("Yes.", "Selecting this option allows you to save a data file in any file name."),
-        yes_no("No.", "This option always saves the data file in the same directory as the Zelvan-Kinetics executable "
-                      "file.  The data files will have the same prefix as the AVI file and a DAT suffix.  For example, "
-                      "data for the AVI file e1010.avi will be saved as e1010.dat in the application directory.")}},
+        yes_no("No.", "This option always saves the data file in the folder {settings folder}.  The data files will "
+                      "have the same prefix as the AVI file and a DAT suffix.  For example, data for the AVI file "
+                      "e1010.avi will be saved as e1010.dat in that folder.")}},
       {QStringLiteral("Use the browser mode as the default?"),
        {QStringLiteral("Use this option to select a user interface mode.  Yes selects the browser mode with easy access "
                        "to the htm documents on the CD."),
@@ -103,7 +103,7 @@ const std::map<QString, QStringList>& explanations() {
                        "speed you want.")}},
       {QStringLiteral("Lock Defaults?"),
        {QStringLiteral("Selecting this option locks all defaults so they cannot be easily changed.  Defaults are saved "
-                       "in the zvk.txt file in the Zelvan30 directory.  The zvk.txt file is automatically created when "
+                       "in the zvk.txt file in the folder {settings folder}.  The zvk.txt file is automatically created when "
                        "you press the Save button.  When Zelvan-Kinetics is opened, it looks for the zvk.txt file.  If "
                        "it finds it, it uses the defaults in that file."),
         QStringLiteral("WRITE THIS DOWN!!!"),
@@ -518,15 +518,15 @@ QString defaults_explanation(const QString& caption) {
   if (it == explanations().end()) return QString();
   QStringList lines{caption};
   for (const QString& paragraph : it->second) lines << QString() << paragraph;
-  return message_lines(lines);
+  return message_lines(lines).replace(QStringLiteral("{settings folder}"), settings_folder());
 }
 
 void open_defaults() {
   if (state.local_help_on) {
     message_box(QStringLiteral(
         "Use this menu item to change Zelvan-Kinetics Defaults.  These default settings are user preferences and will "
-        "remain when you run Zelvan-Kinetics again.  The defaults are saved in the zvk.txt file in the same directory "
-        "as Zelvan-Kinetics."));
+        "remain when you run Zelvan-Kinetics again.  The defaults are saved in the zvk.txt file in the folder ") +
+                settings_folder() + QLatin1Char('.'));
     return;
   }
   if (state.settings.defaults_locked) {

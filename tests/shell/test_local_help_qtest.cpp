@@ -4,6 +4,7 @@
 // mode off again. Offscreen, with scripted message boxes.
 #include "core/experiment_state.h"
 #include "core/local_help.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
@@ -199,7 +200,8 @@ std::vector<Case> explaining_controls() {
       {"menu", "defaults",
        QStringLiteral("Use this menu item to change Zelvan-Kinetics Defaults.  These default settings are user "
                       "preferences and will remain when you run Zelvan-Kinetics again.  The defaults are saved in the "
-                      "zvk.txt file in the same directory as Zelvan-Kinetics.")},
+                      "zvk.txt file in the folder ") +
+           settings_folder() + QLatin1Char('.')},
   };
 }
 
@@ -370,7 +372,8 @@ class LocalHelpTest : public QObject {
   void helpItemShowsDefaultsAndWizardHelpWithoutSwitching() {
     set_local_help(true);
     const QString defaults_help = QStringLiteral(
-        "Use this area to change defaults.  All defaults are saved in the zvk.txt file in the zelvan30 directory.\n\n"
+        "Use this area to change defaults.  All defaults are saved in the zvk.txt file in the folder ") +
+        settings_folder() + QStringLiteral(".\n\n"
         "CLICK A RED OPTION TO SELECT IT.\n\nCLICK A BLUE TOPIC TO FIND OUT MORE ABOUT THAT OPTION.\n\n"
         "Next/Previous Page\nUse the Next/Previous Page Button to see more default options.\n\n"
         "Save Changes Button\nUse the Save Changes Button to save your default selections.\n\n"
