@@ -4,7 +4,7 @@
 #include "platform/controls.h"
 #include "platform/handles.h"
 #include "platform/prompt.h"
-#include "platform/video_device.h"
+#include "platform/video_backend.h"
 #include "video/navigation.h"
 #include "video/video_window.h"
 
@@ -29,7 +29,7 @@ void send_video_command(const QString& text) {
   state.mci_return = QString(255, QChar(0));
   if (!text.startsWith(QLatin1String("step "))) QCoreApplication::processEvents();
   std::string ret;
-  const int code = video_device_send(text.toStdString(), ret);
+  const int code = video_backend().send(text.toStdString(), ret);
   if (ret.size() > 254) ret.resize(254);
   state.mci_return = QString::fromStdString(ret);
   state.mci_error = code;
