@@ -361,8 +361,9 @@ DataFileRecord data_record_from_state(const QString& path) {
 bool write_data_file(const QString& path, bool default_name_save) {
   const QByteArray bytes = format_data_file(data_record_from_state(path));
   for (;;) {
-    if (write_file_atomic(path, bytes)) return true;
-    const FileError error = classify_file_error(path, true);
+    const WriteResult written = write_file_atomic(path, bytes);
+    if (written) return true;
+    const FileError error = written.error;
     if (error == FileError::DiskNotReady) {
       if (message_box(platform_error_text(error), Buttons::OkCancel) == Answer::Ok) continue;
       return false;
@@ -371,7 +372,7 @@ bool write_data_file(const QString& path, bool default_name_save) {
       message_box(QStringLiteral("A file error has occured.  Check to see if the file ") + path +
                   QStringLiteral(" is read only, or if you are trying to save to a CD ROM."));
     }
-    message_box(platform_error_text(error));
+    message_box(file_error_message(error, path));
     return false;
   }
 }
