@@ -197,7 +197,6 @@ int main(int argc, char** argv) {
     if (verbose) std::fprintf(stderr, "seek %d (key %d): %.2f ms (painted after %.2f), plain %.2f ms\n", f,
                               key_before(f), ms, moved_ms, plain);
   }
-  send("close physicsvideo");
 
   // Playing at the video's own rate, as the Play button does: how far from its due
   // time each frame is painted, in frame durations (the played frames must be all).
@@ -224,6 +223,7 @@ int main(int argc, char** argv) {
   zvk::set_play_frame_observer({});
   const double frame_s = 1.0 / zvk::state.params.fps;
   const double play_pace_error = pace_frames > 0 ? pace_error_sum / pace_frames / frame_s : 0;
+  send("close physicsvideo");
 
   std::printf("frames %d\n", n);
   std::printf("gop %d\n", gop);

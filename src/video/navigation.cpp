@@ -276,6 +276,8 @@ void play_loop() {
           if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
         }
         send_video_command(QStringLiteral("step physicsvideo wait by 1"));
+        // A device that no longer steps ends the play: the position would stay put.
+        if (state.mci_error != 0) break;
         update_readouts();
         pace.shown(state.current_frame);
         state.current_frame += 1;
@@ -291,6 +293,8 @@ void play_loop() {
           if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
         }
         send_video_command(QStringLiteral("step physicsvideo reverse wait by 1"));
+        // A device that no longer steps ends the play: the position would stay put.
+        if (state.mci_error != 0) break;
         update_readouts();
         pace.shown(state.current_frame);
         state.current_frame -= 1;
