@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -150,6 +151,8 @@ class DefaultsDialog : public ChildDialog {
     page2_ = page(QStringLiteral("page2"), OUT_OF_SIGHT);
     build_page1();
     build_page2();
+    same_caption_face(page1_);
+    same_caption_face(page2_);
     const double buttons_top = page_h_ + 180;
     next_ = button("next_page", "Next Page", 600, buttons_top);
     auto* save = button("save_changes", "Save Changes", 2600, buttons_top);
@@ -175,6 +178,29 @@ class DefaultsDialog : public ChildDialog {
     auto* f = place_control(new QFrame(this), name, 120, top, page_w_, page_h_);
     f->setFrameShape(QFrame::Box);
     return f;
+  }
+
+  // The captions of one page in one face: the size that lets the longest fit.
+  static void same_caption_face(QWidget* page) {
+    QList<QLabel*> captions;
+    for (QLabel* l : page->findChildren<QLabel*>())
+      if (l->objectName().endsWith(QLatin1String("_label")) && l->parentWidget()->objectName().endsWith(QLatin1String("_frame")))
+        captions << l;
+    if (captions.isEmpty()) return;
+    double size = captions.first()->font().pointSizeF();
+    for (QLabel* l : captions) size = std::min(size, l->font().pointSizeF());
+    for (QLabel* l : captions) {
+      QFont f = l->font();
+      f.setPointSizeF(size);
+      l->setFont(f);
+    }
+  }
+
+  // A file-name box shows the start of its path, the whole path in its tooltip.
+  static void show_path(QLineEdit* box, const QString& path) {
+    box->setText(path);
+    box->setCursorPosition(0);
+    box->setToolTip(path);
   }
 
   QPushButton* button(const char* name, const char* caption, double left, double top) {
@@ -311,7 +337,10 @@ class DefaultsDialog : public ChildDialog {
     place_control(new QLabel(QStringLiteral("Default File Name"), copy), QStringLiteral("temp_file_label"), 240, 640,
                   col_w_ - 480, 270);
     auto* temp_text = place_control(new QLineEdit(copy), QStringLiteral("temp_file_text"), 240, 890, col_w_ - 480, 300);
-    connect(temp_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.temp_file_name = t; });
+    connect(temp_text, &QLineEdit::textChanged, this, [this, temp_text](const QString& t) {
+      staged_.temp_file_name = t;
+      temp_text->setToolTip(t);
+    });
     auto copy_choice = [this](bool copy_on, bool automatic_on) {
       if (loading_) return;
       state.settings.copy_to_temp = copy_on;
@@ -335,7 +364,10 @@ class DefaultsDialog : public ChildDialog {
                   col_w_ - 480, 270);
     auto* capture_text =
         place_control(new QLineEdit(capture), QStringLiteral("capture_file_text"), 240, 890, col_w_ - 480, 300);
-    connect(capture_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.capture_file_name = t; });
+    connect(capture_text, &QLineEdit::textChanged, this, [this, capture_text](const QString& t) {
+      staged_.capture_file_name = t;
+      capture_text->setToolTip(t);
+    });
     connect(cyes, &QRadioButton::toggled, this, [this](bool on) {
       if (on && !loading_) state.settings.allow_capture_save = true;
     });
@@ -411,8 +443,8 @@ class DefaultsDialog : public ChildDialog {
     load_preset("speed", state.settings.video_speed_delay, 0, 5000);
     if (!state.settings.copy_to_temp) select("copy_temp_no");
     else select(state.settings.copy_to_temp_automatic ? "copy_temp_automatic" : "copy_temp_yes");
-    find_text("capture_file_text")->setText(state.settings.capture_file_name);
-    find_text("temp_file_text")->setText(state.settings.temp_file_name);
+    show_path(find_text("capture_file_text"), state.settings.capture_file_name);
+    show_path(find_text("temp_file_text"), state.settings.temp_file_name);
     loading_ = false;
   }
 

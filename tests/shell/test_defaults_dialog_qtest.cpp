@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -314,6 +315,32 @@ class DefaultsDialogTest : public QObject {
     QCOMPARE(state.settings.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
     QCOMPARE(state.settings.capture_file_name, QStringLiteral("/tmp/cap.avi"));
     QCOMPARE(state.settings.video_speed_delay, 0.0);
+  }
+
+  // The seven captions of page 1 share one face; the file-name boxes show the start
+  // of a long path and the whole path in their tooltip.
+  void captionsShareOneFaceAndPathsShowTheirStart() {
+    state.settings.temp_file_name =
+        QStringLiteral("/home/student/.local/share/zelvan-kinetics/a-long-folder-name/zvktemp.avi");
+    open();
+    QWidget* page1 = find_control(DLG, QStringLiteral("page1"));
+    QVERIFY(page1);
+    QList<double> sizes;
+    for (QLabel* l : page1->findChildren<QLabel*>())
+      if (l->objectName().endsWith(QLatin1String("_label"))) sizes << l->font().pointSizeF();
+    QCOMPARE(sizes.size(), 7);
+    for (double size : sizes) QCOMPARE(size, sizes.first());
+    // Each caption fits its label in that face.
+    for (QLabel* l : page1->findChildren<QLabel*>())
+      if (l->objectName().endsWith(QLatin1String("_label")))
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
+
+    auto* box = qobject_cast<QLineEdit*>(find_control(DLG, QStringLiteral("temp_file_text")));
+    QVERIFY(box);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(box->toolTip(), state.settings.temp_file_name);
+    box->setText(QStringLiteral("/tmp/other.avi"));
+    QCOMPARE(box->toolTip(), QStringLiteral("/tmp/other.avi"));
   }
 
   void cleanupTestCase() {
