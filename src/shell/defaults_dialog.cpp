@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -151,8 +150,6 @@ class DefaultsDialog : public ChildDialog {
     page2_ = page(QStringLiteral("page2"), OUT_OF_SIGHT);
     build_page1();
     build_page2();
-    same_caption_face(page1_);
-    same_caption_face(page2_);
     const double buttons_top = page_h_ + 180;
     next_ = button("next_page", "Next Page", 600, buttons_top);
     auto* save = button("save_changes", "Save Changes", 2600, buttons_top);
@@ -180,22 +177,6 @@ class DefaultsDialog : public ChildDialog {
     return f;
   }
 
-  // The captions of one page in one face: the size that lets the longest fit.
-  static void same_caption_face(QWidget* page) {
-    QList<QLabel*> captions;
-    for (QLabel* l : page->findChildren<QLabel*>())
-      if (l->objectName().endsWith(QLatin1String("_label")) && l->parentWidget()->objectName().endsWith(QLatin1String("_frame")))
-        captions << l;
-    if (captions.isEmpty()) return;
-    double size = captions.first()->font().pointSizeF();
-    for (QLabel* l : captions) size = std::min(size, l->font().pointSizeF());
-    for (QLabel* l : captions) {
-      QFont f = l->font();
-      f.setPointSizeF(size);
-      l->setFont(f);
-    }
-  }
-
   // A file-name box shows the start of its path, the whole path in its tooltip.
   static void show_path(QLineEdit* box, const QString& path) {
     box->setText(path);
@@ -216,11 +197,14 @@ class DefaultsDialog : public ChildDialog {
     auto* label = place_control(new QLabel(caption, g), QString::fromLatin1(name) + QStringLiteral("_label"), 120, 60,
                                 width - 240, 300);
     label->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
-    // A long caption gets a smaller face rather than losing its end.
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(caption) > label->width())
-      font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
+    // A caption longer than the group is wide takes a second line, in the same face
+    // as the others; the group's options move down by that line.
+    if (label->fontMetrics().horizontalAdvance(caption) > label->width()) {
+      label->setWordWrap(true);
+      const int extra = label->fontMetrics().lineSpacing();
+      label->resize(label->width(), label->height() + extra);
+      g->setProperty("option_shift", extra);
+    }
     on_press(label, [caption] {
       show_explanation(caption);
       return true;
@@ -237,6 +221,7 @@ class DefaultsDialog : public ChildDialog {
   QRadioButton* option(QGroupBox* g, const QString& name, const QString& caption, double left, double top,
                        double width = 1300) {
     auto* o = place_control(new QRadioButton(caption, g), name, left, top, width, 300);
+    o->move(o->x(), o->y() + g->property("option_shift").toInt());
     o->setStyleSheet(QStringLiteral("QRadioButton { color: red; }"));
     return o;
   }
