@@ -29,8 +29,11 @@ QWidget* add_child_window(QWidget* content, double left, double top, double widt
   if (!area) return content;
   // A framed child is a fixed dialog: a caption and a close box, no icon, no
   // system menu, no minimise or maximise (nor by a double click on the caption).
+  // The styles draw the close box only with the system-menu hint; the menu itself
+  // is removed and the icon left blank below.
   const Qt::WindowFlags flags =
-      framed ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+      framed ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint)
              : (Qt::SubWindow | Qt::FramelessWindowHint);
   auto* sub = new QMdiSubWindow(nullptr, flags);
   sub->setObjectName(content->objectName() + QStringLiteral("_frame"));

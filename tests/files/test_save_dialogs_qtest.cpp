@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -356,9 +358,21 @@ class SaveDialogsTest : public QObject {
     const Qt::WindowFlags flags = frame->windowFlags();
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowShadeButtonHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowShadeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    // The close box is drawn (the styles want the system-menu hint for it), the
+    // menu is gone and the icon is blank: no toolkit logo.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.titleBarFlags = flags;
+    bar.subControls = QStyle::SC_TitleBarCloseButton;
+    bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    QVERIFY(!frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame).isEmpty());
     QVERIFY(!frame->systemMenu());
+    const QImage icon = frame->windowIcon().pixmap(16).toImage();
+    QVERIFY(!icon.isNull());
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
     QCOMPARE(frame->minimumSize(), frame->maximumSize());
     const QRect before = frame->geometry();
     QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, 4));
