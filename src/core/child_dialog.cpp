@@ -2,10 +2,12 @@
 
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -162,10 +164,23 @@ void on_press(QWidget* target, std::function<bool()> action) {
 }
 
 void help_on_press(QWidget* target, const QString& text) {
-  on_press(target, [text] {
-    if (!state.local_help_on) return false;
-    message_box(text);
-    return true;
+  // The explanation goes into the table under the window that holds the control.
+  QString window;
+  for (QWidget* w = target->parentWidget(); w && window.isEmpty(); w = w->parentWidget())
+    if (qobject_cast<ChildDialog*>(w)) window = w->objectName();
+  const QString control = target->objectName();
+  add_local_help(window, control, text);
+  on_press(target, [window, control] { return state.local_help_on && explain_in_local_help(window, control); });
+}
+
+void on_click(QAbstractButton* button, const QString& help, std::function<void()> action) {
+  help_on_press(button, help);
+  QObject::connect(button, &QAbstractButton::clicked, button, [button, action = std::move(action)] {
+    QString window;
+    for (QWidget* w = button->parentWidget(); w && window.isEmpty(); w = w->parentWidget())
+      if (qobject_cast<ChildDialog*>(w)) window = w->objectName();
+    if (explain_in_local_help(window, button->objectName())) return;
+    action();
   });
 }
 

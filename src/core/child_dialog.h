@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QListWidget;
 
@@ -86,9 +87,14 @@ W* place_control(W* control, const QString& name, double left, double top, doubl
 }
 
 // A mouse press on `target` calls `action`; the press goes no further when it returns
-// true. help_on_press: while local help is on, the press shows `text` instead.
+// true. help_on_press: `text` becomes the control's entry in the local-help table
+// (under the dialog that holds it), and while local help is on a press shows it
+// instead of acting.
 void on_press(QWidget* target, std::function<bool()> action);
 void help_on_press(QWidget* target, const QString& text);
+// A button of a dialog: `help` is its local-help entry; a click (by mouse, key or
+// program) shows it while local help is on, and runs `action` otherwise.
+void on_click(QAbstractButton* button, const QString& help, std::function<void()> action);
 
 // Lets pending window events run (nothing without an application object).
 void let_events_run();

@@ -2,6 +2,7 @@
 
 #include "core/child_dialog.h"
 #include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "files/avi_chunk.h"
 #include "files/data_file.h"
 #include "files/opening.h"
@@ -112,8 +113,9 @@ PhysicsFileOpen::PhysicsFileOpen() : ChildDialog(OPEN_NAME, QStringLiteral("Phys
   connect(dir1, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { dir_change(directory_of_entry(dir1, item->text())); });
   connect(drive1, &QComboBox::currentIndexChanged, this, [this] { drive_change(); });
-  connect(ok, &QPushButton::clicked, this, [this] { ok_click(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { cancel_click(); });
+  on_click(ok, QStringLiteral("After selecting a file, use the OK button to open it."), [this] { ok_click(); });
+  on_click(cancel, QStringLiteral("Use the Cancel button to exit without opening a file."), [this] { cancel_click(); });
+  add_local_help(objectName(), QStringLiteral("Drive1"), QStringLiteral("Use this option to change drives."));
 
   help_on_press(file1, FILE_LIST_HELP);
   help_on_press(file2, FILE_LIST_HELP);
@@ -158,8 +160,8 @@ void PhysicsFileOpen::dir_change(const QString& dir) {
 
 void PhysicsFileOpen::drive_change() {
   const QString drive = drive1->currentText();
-  if (state.local_help_on) {
-    message_box(QStringLiteral("Use this option to change drives."));
+  // A drive list answers its change, not a press: explain, then put the drive back.
+  if (explain_in_local_help(objectName(), QStringLiteral("Drive1"))) {
     select_drive(drive1, drive_of(shown_directory(dir1)));
     return;
   }
@@ -213,10 +215,6 @@ void PhysicsFileOpen::load() {
 }
 
 void PhysicsFileOpen::ok_click() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("After selecting a file, use the OK button to open it."));
-    return;
-  }
   QPointer<PhysicsFileOpen> self(this);
   if (video_selected) open_selected_video();
   if (self && !self->unloading() && data_selected)
@@ -224,10 +222,6 @@ void PhysicsFileOpen::ok_click() {
 }
 
 void PhysicsFileOpen::cancel_click() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("Use the Cancel button to exit without opening a file."));
-    return;
-  }
   const bool defaults_due = check1->isChecked() && parameter_file_missing;
   if (defaults_due) {
     message_box(QStringLiteral("The txt file associated with this avi file, ") + parameter_file_path +
@@ -392,18 +386,8 @@ class VideoFileOptions : public ChildDialog {
       state.capture_chosen = true;
       state.open_chosen = false;
     });
-    connect(ok, &QPushButton::clicked, this, [this] {
-      if (state.local_help_on) {
-        message_box(QStringLiteral("Press this button to continue."));
-        return;
-      }
-      finish();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-      if (state.local_help_on) {
-        message_box(QStringLiteral("Press this button to exit this procedure."));
-        return;
-      }
+    on_click(ok, QStringLiteral("Press this button to continue."), [this] { finish(); });
+    on_click(cancel, QStringLiteral("Press this button to exit this procedure."), [this] {
       state.capture_chosen = state.open_chosen = false;
       finish();
       redraw_video_with_marks();

@@ -88,24 +88,14 @@ class SaveDatTxt : public ChildDialog {
                              "information.")));
     help_on_press(params_, QStringLiteral("Use this option to save experimental parameters.  These include masses, "
                                           "FPS, video scale, etc."));
-    connect(ok, &QPushButton::clicked, this, [this] { ok_click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-      if (state.local_help_on) {
-        message_box(save_help(QStringLiteral("Press this button to exit without saving.")));
-        return;
-      }
-      unload();
-    });
+    on_click(ok, save_help(QStringLiteral("Press this button to continue.")), [this] { ok_click(); });
+    on_click(cancel, save_help(QStringLiteral("Press this button to exit without saving.")), [this] { unload(); });
     on_unload = [] { redraw_video_with_marks(); };
     place(1940, 1940, 4000, 2500);
   }
 
  private:
   void ok_click() {
-    if (state.local_help_on) {
-      message_box(save_help(QStringLiteral("Press this button to continue.")));
-      return;
-    }
     if (clipboard_->isChecked()) {
       QWidget* main = main_window();
       const QString caption = main ? main->windowTitle() : QStringLiteral("Zelvan-Kinetics-") + state.video_name;
