@@ -3,10 +3,10 @@
 #include "files/data_file.h"
 
 #include "core/experiment_state.h"
-#include "files/scratch_files.h"
-#include "files/write_limit.h"
 #include "platform/prompt.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,11 +293,8 @@ TEST(DataFile, TruncatedFileKeepsItsCompletePoints) {
 class DataFileState : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.settings.max_points = 50;
-    resize_data_arrays();
-    reset_experiment();
+    test::reset_state_for_test();
     state.last_frame = 100;
-    state.data_file_path.clear();
   }
   ScopedScriptedPrompts prompts;
 

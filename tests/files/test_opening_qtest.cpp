@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
+#include "support/click.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"
@@ -29,6 +30,7 @@
 #include <system_error>
 
 using namespace zvk;
+using test::click;
 
 namespace {
 const QString BALL = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
@@ -56,12 +58,6 @@ void select_entry(const QString& list, const QString& name) {
   QVERIFY2(!items.isEmpty(), qPrintable(name));
   l->setCurrentItem(items.first());
 }
-
-void click(const QString& window, const QString& name) {
-  auto* b = qobject_cast<QAbstractButton*>(find_control(window, name));
-  QVERIFY2(b, qPrintable(name));
-  b->click();
-}
 }  // namespace
 
 class OpeningTest : public QObject {
@@ -88,16 +84,7 @@ class OpeningTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    state.app_path = app_dir_.path();
-    state.settings.max_points = 50;
-    state.browser_mode = false;
-    state.settings.default_fps = 30;
-    state.settings.advanced_interface = false;
-    state.settings.allow_data_retrieval = false;
-    state.settings.copy_to_temp = state.settings.copy_to_temp_automatic = false;
-    state.last_open_directory.clear();
-    state.last_open_drive.clear();
-    resize_data_arrays();
+    test::reset_video_screen(app_dir_.path());
   }
 
   void cleanup() {

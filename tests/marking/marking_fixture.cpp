@@ -34,28 +34,13 @@ void MarkingFixture::SetUp() {
   }
   register_main_window(main_.get());
 
-  state.settings.max_points = 50;
-  state.local_help_on = false;
-  resize_data_arrays();
-  reset_experiment();  // also lays out the panel: "Play >", "Data Set 1", Frame3 out of view
+  reset_state_for_test();
+  reset_experiment();  // lays out the panel: "Play >", "Data Set 1", Frame3 out of view
   state.video_open = true;
-  state.params.min_frame = 0;
   state.params.max_frame = 20;
-  state.current_frame = 0;
-  state.params.frame_step = 1;
-  state.show_all_points = true;
-  state.vector_mode = VectorMode::None;
-  state.vector_length_factor = 1;
-  state.grid_on = false;
-  state.line_mode = 0;
-  state.line_width = 1;
-  state.circle_size = 1;
-  state.set1_color = QColor(255, 0, 0);
-  state.set2_color = QColor(0, 255, 0);
   recount_points();
   forget_key_marker();
 
-  reset_marking_hooks();
   auto& h = marking_hooks();
   auto log = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
   h.refresh_video = log("refresh_video");
@@ -78,6 +63,9 @@ void MarkingFixture::SetUp() {
     if (state.current_frame - state.params.frame_step >= state.params.min_frame)
       state.current_frame -= static_cast<int>(state.params.frame_step);
   };
+  // The program's update_data_index re-reads the position from the video device, which
+  // the pretend video has not got (it would read frame 0): this applies its index and
+  // time rule to the pretend frame instead.
   h.update_data_index = [this] {
     calls << QStringLiteral("update_data_index");
     state.data_index = static_cast<int>(

@@ -74,5 +74,5 @@ class MarkingWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MarkingWindowTest)
+ZVK_QTEST_MAIN(MarkingWindowTest)
 #include "test_marking_window_qtest.moc"

@@ -3,11 +3,11 @@
 #include "core/settings.h"
 
 #include "core/experiment_state.h"
-#include "files/scratch_files.h"
-#include "files/write_limit.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <QAction>
 #include <QDir>
@@ -137,6 +137,7 @@ struct DamageCase {
 class SettingsDamage : public ::testing::TestWithParam<DamageCase> {
  protected:
   void SetUp() override {
+    test::reset_state_for_test();
     state.app_path = test::scratch_dir();
     apply_start_settings();
     state.help_topic = 0;
@@ -190,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsDamage,
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::reset_state_for_test();
     state.app_path = test::scratch_dir();
     apply_start_settings();
   }

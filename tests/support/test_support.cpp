@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#include "core/app_hooks.h"
+#include "core/experiment_state.h"
+#include "marking/marking_hooks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,6 +29,13 @@ void ensure_app() {
   static char name[] = "zvk_test";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
+}
+
+void reset_state_for_test() {
+  state = ExperimentState{};
+  resize_data_arrays();
+  reset_app_hooks();
+  reset_marking_hooks();
 }
 
 }  // namespace zvk::test

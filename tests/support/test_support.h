@@ -1,7 +1,9 @@
 // Helpers shared by the tests: where the generated clips are, a scratch directory,
-// and an application object for tests that need Qt.
+// an application object for tests that need Qt, a fresh state record, and the main()
+// of every Qt Test program.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 
 namespace zvk::test {
@@ -14,6 +16,13 @@ QString media_path(const QString& name);
 QString scratch_dir();
 // Makes sure a QApplication exists (offscreen platform unless set).
 void ensure_app();
+
+// Puts the whole `state` back to a fresh record with its per-point arrays sized, as
+// start-up has it before the settings are read, and every upward and marking hook back
+// to doing nothing. What start-up sets after that stays the caller's business: app_path
+// (a scratch folder), browser_mode (true in a fresh record), the settings file, the
+// scripted prompts. Close an open video before: the fresh record says none is open.
+void reset_state_for_test();
 
 }  // namespace zvk::test
 
