@@ -380,10 +380,7 @@ TEST_F(DataFileState, FileCutAfterItsFifthPointKeepsFivePointsAndZeroOrigin) {
   QByteArray bytes = test::read_bytes(path);
   QList<QByteArray> lines = bytes.split('\n');
   bytes = lines.mid(0, 24).join('\n') + '\n';  // 19 header lines and 5 points
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-  f.close();
+  ASSERT_TRUE(test::write_bytes(path, bytes));
   reset_experiment();
   state.params.fps = 12;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Truncated);

@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 #include "shell/main_window.h"
 #include "support/click.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"
@@ -154,9 +155,7 @@ class SaveDialogsTest : public QObject {
       click(QStringLiteral("Save_dat_txt"), QStringLiteral("Command2"));
     }
     QVERIFY(sp().texts().isEmpty());
-    QFile f(state.data_file_path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("\"Mass 1\",2"));
+    QVERIFY(test::read_bytes(state.data_file_path).contains("\"Mass 1\",2"));
   }
 
   void saveAsAsksBeforeReplacing() {

@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "support/click.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "video/panels.h"
 
@@ -35,9 +36,7 @@ void type(const char* name, const QString& text) {
 }
 
 QStringList settings_lines() {
-  QFile f(settings_file_path());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  return QString::fromUtf8(test::read_bytes(settings_file_path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "platform/video_device.h"
 #include "shell/main_window.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "video/navigation.h"
 #include "video/panels.h"
@@ -91,10 +92,7 @@ class VideoLayerTest : public QObject {
 
   void aFileNoDeviceAcceptsShowsTheMessageOnce() {
     const QString bad = QDir(app_dir_.path()).filePath(QStringLiteral("not a video.avi"));
-    QFile f(bad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("this is text, not a video\n");
-    f.close();
+    QVERIFY(test::write_bytes(bad, "this is text, not a video\n"));
     open_video_by_path(bad);
     QVERIFY(!state.video_open);
     QCOMPARE(sp().texts(), QStringList{could_not_open_video_message()});
