@@ -5,7 +5,9 @@
 // open_read_bytes_ratio is the share of the file read before the first frame shows;
 // open_index_ms is the decoder's open to its first frame, open_scan_ms and
 // open_scan_read_bytes_ratio the same open made to read every packet, as files without
-// an index of their own are read (the baseline of the run).
+// an index of their own are read (the baseline of the run). play_pace_error: over
+// up to 100 frames played at the clip's own rate, the mean distance between when a
+// frame was painted and when it was due, in frame durations.
 // The long clip of the benchmark: ten copies of a 12-second generated 1080p clip,
 //   zvk_gen --scene carts --format mp4_h264 --width 1920 --height 1080 --frames 360
 //           --gop 250 --out carts_12s.mp4      (one line)
@@ -15,6 +17,8 @@
 #include "platform/reference_decode.h"
 #include "platform/handles.h"
 #include "platform/video_device.h"
+#include "core/experiment_state.h"
+#include "video/navigation.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +197,32 @@ int main(int argc, char** argv) {
     if (verbose) std::fprintf(stderr, "seek %d (key %d): %.2f ms (painted after %.2f), plain %.2f ms\n", f,
                               key_before(f), ms, moved_ms, plain);
   }
+
+  // Playing at the video's own rate, as the Play button does: how far from its due
+  // time each frame is painted, in frame durations (the played frames must be all).
+  send("play physicsvideo wait from 0 to 0");
+  const int played = std::min(100, n);
+  zvk::state.video_open = true;
+  zvk::state.params.fps = static_cast<float>(info.fps > 0 ? info.fps : 30);
+  zvk::state.params.min_frame = 0;
+  zvk::state.params.max_frame = played - 1;
+  zvk::state.settings.video_speed_delay = 0;
+  zvk::state.stop_requested = false;
+  double pace_error_sum = 0;
+  int pace_frames = 0, pace_skipped = 0, expected = -1;
+  zvk::set_play_frame_observer([&](std::int32_t f, double due, double at) {
+    const auto t_paint = Clock::now();
+    show();
+    const double painted = at + ms_since(t_paint) / 1000.0;
+    pace_error_sum += std::abs(painted - due);
+    if (expected >= 0 && f != expected) ++pace_skipped;
+    expected = f + 1;
+    ++pace_frames;
+  });
+  zvk::play_loop();
+  zvk::set_play_frame_observer({});
+  const double frame_s = 1.0 / zvk::state.params.fps;
+  const double play_pace_error = pace_frames > 0 ? pace_error_sum / pace_frames / frame_s : 0;
   send("close physicsvideo");
 
   std::printf("frames %d\n", n);
@@ -210,6 +241,8 @@ int main(int argc, char** argv) {
   std::printf("seek_ratio %.2f\n", median(seeks));
   std::printf("seek_ms %.2f\n", median(seek_ms));
   std::printf("plain_seek_ms %.2f\n", median(plain_ms));
+  std::printf("play_pace_error %.3f\n", play_pace_error);
+  std::printf("play_frames_shown %d of %d, skipped %d\n", pace_frames, played, pace_skipped);
   std::printf("peak_rss_mb %.0f\n", peak_rss_mb());
   return 0;
 }

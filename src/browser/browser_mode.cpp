@@ -1,6 +1,7 @@
 #include "browser/browser_mode.h"
 
 #include "core/app_hooks.h"
+#include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "platform/app_paths.h"
 #include "platform/prompt.h"
@@ -40,6 +41,6 @@ void disable_browser_mode() {
                       "browser mode as the default', then press the 'Save Changes' button.")}));
 }
 
-void show_browser() {}
+void show_browser() { say_not_available_yet(); }
 
 }  // namespace zvk

@@ -1,6 +1,7 @@
 #include "core/child_windows.h"
 
 #include "platform/controls.h"
+#include "platform/prompt.h"
 #include "platform/twips.h"
 
 #include <QMdiArea>
@@ -43,5 +44,7 @@ void close_child_window(QWidget* content) {
     f->deleteLater();
   }
 }
+
+void say_not_available_yet() { message_box(QStringLiteral("This part of Zelvan-Kinetics is not available yet.")); }
 
 }  // namespace zvk

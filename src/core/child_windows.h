@@ -20,4 +20,7 @@ void set_child_geometry(QWidget* content, double left, double top, double width,
 // Removes and deletes a child window later (never under a running loop).
 void close_child_window(QWidget* content);
 
+// Said by a button or item whose window is not built yet, instead of doing nothing.
+void say_not_available_yet();
+
 }  // namespace zvk

@@ -58,6 +58,7 @@ void reset_experiment() {
   state.video_mode = 1;
   state.gravity = 9.8f;
   state.params.fps = state.settings.default_fps;
+  state.use_frame_times = false;
   state.new_scale_pending = false;
   state.graph_count = 0;
   state.print_copies = 1;

@@ -88,6 +88,13 @@ struct ExperimentState {
   QString mci_return;
   int mci_error = 0;
   std::int32_t last_frame = 0;
+  // Presentation time of each frame of the open video, seconds after frame 0, from
+  // the file's timestamps; empty while no video is open.
+  std::vector<double> frame_times;
+  // "Use each frame's own time": the times of data points are the frames' own
+  // presentation times (from min_frame) rather than (frame - min_frame) / fps. Chosen
+  // per video; off for every newly opened one.
+  bool use_frame_times = false;
 
   // Frame range and navigation; frame numbers are 32-bit.
   std::int32_t current_frame = 0;

@@ -4,6 +4,7 @@
 #include "core/text_items.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QDir>
@@ -210,7 +211,13 @@ void read_settings() {
 }
 
 bool write_settings() {
-  if (!write_file_atomic(settings_file_path(), crlf_text(format_settings(state.settings)))) return false;
+  const QString path = settings_file_path();
+  if (const WriteResult written = write_file_atomic(path, crlf_text(format_settings(state.settings))); !written) {
+    message_box(QStringLiteral("Your preferences could not be saved; they stay in force until Zelvan-Kinetics "
+                               "closes.\n\n") +
+                file_error_message(written.error, path));
+    return false;
+  }
   state.browser_mode = state.settings.browser_mode_default;
   return true;
 }

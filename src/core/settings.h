@@ -72,7 +72,8 @@ void read_settings();
 
 // Writes the eighteen lines with CRLF ends to a temporary file renamed into place,
 // so a failed write leaves the old file whole and changes nothing. On success
-// browser_mode = browser_mode_default. Silent; true when written.
+// browser_mode = browser_mode_default; a failure says why, naming the file. True when
+// written.
 bool write_settings();
 
 // The caption of the main window's menu action `video_stretch` for state.settings.zoom_mode:

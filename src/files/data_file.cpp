@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
+#include "video/frame_timing.h"
 #include "video/navigation.h"
 
 #include <QFile>
@@ -361,8 +362,9 @@ DataFileRecord data_record_from_state(const QString& path) {
 bool write_data_file(const QString& path, bool default_name_save) {
   const QByteArray bytes = format_data_file(data_record_from_state(path));
   for (;;) {
-    if (write_file_atomic(path, bytes)) return true;
-    const FileError error = classify_file_error(path, true);
+    const WriteResult written = write_file_atomic(path, bytes);
+    if (written) return true;
+    const FileError error = written.error;
     if (error == FileError::DiskNotReady) {
       if (message_box(platform_error_text(error), Buttons::OkCancel) == Answer::Ok) continue;
       return false;
@@ -371,9 +373,25 @@ bool write_data_file(const QString& path, bool default_name_save) {
       message_box(QStringLiteral("A file error has occured.  Check to see if the file ") + path +
                   QStringLiteral(" is read only, or if you are trying to save to a CD ROM."));
     }
-    message_box(platform_error_text(error));
+    message_box(file_error_message(error, path));
     return false;
   }
+}
+
+bool times_are_frame_times(const std::vector<double>& frame_times) {
+  const ExperimentParams& p = state.params;
+  if (!timing_uneven(frame_durations(frame_times, p.min_frame, p.max_frame))) return false;
+  int marked = 0;
+  for (int i = 0; i < stored_points(); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (state.x1_values[k] == UNMARKED && state.x2_values[k] == UNMARKED) continue;
+    const auto frame = static_cast<std::int64_t>(std::llround(p.min_frame + i * p.frame_step));
+    if (frame >= static_cast<std::int64_t>(frame_times.size())) return false;
+    const double own = frame_time_of(frame, p.min_frame, p.fps, &frame_times);
+    if (std::abs(state.t_values[k] - own) > 1e-4) return false;
+    ++marked;
+  }
+  return marked >= 2;
 }
 
 }  // namespace zvk

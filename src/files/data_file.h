@@ -130,4 +130,10 @@ bool write_data_file(const QString& path, bool default_name_save = false);
 // arrays), as write_data_file writes it to `path`.
 DataFileRecord data_record_from_state(const QString& path);
 
+// Whether the stored times are the frames' own: the frames of the range are unevenly
+// timed (frame_timing's rule), at least two points are marked, and the time of every
+// marked point is its frame's presentation time from min_frame within 0.1 ms.
+// `frame_times` as state.frame_times.
+bool times_are_frame_times(const std::vector<double>& frame_times);
+
 }  // namespace zvk

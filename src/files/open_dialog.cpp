@@ -228,13 +228,21 @@ void PhysicsFileOpen::cancel_click() {
     message_box(QStringLiteral("Use the Cancel button to exit without opening a file."));
     return;
   }
-  if (check1->isChecked() && parameter_file_missing) {
+  const bool defaults_due = check1->isChecked() && parameter_file_missing;
+  if (defaults_due) {
     message_box(QStringLiteral("The txt file associated with this avi file, ") + parameter_file_path +
                 QStringLiteral(", could not be found.  Both files must be in the same directory for the txt file to be "
                                "loaded.  Default parameters will be loaded."));
   }
+  const bool chose_video_first = data_stage;
   unload();
-  if (!state.video_open) unload_video_window();
+  if (!state.video_open) {
+    unload_video_window();
+    return;
+  }
+  // The defaults the message promises: without them the range stays 0..0.
+  if (defaults_due) apply_default_parameters(false);
+  if (chose_video_first) note_uneven_timing();
 }
 
 void PhysicsFileOpen::enter_data_stage() {
@@ -281,10 +289,8 @@ void open_selected_video() {
 
   // The names come from the chosen file, not from its temporary copy.
   const VideoNames names = derive_video_names(path, state.app_path);
-  if (QWidget* w = main_window()) w->setWindowTitle(names.caption);
-  state.video_name = names.video_name;
-  state.data_file_path = names.data_file_path;
-  state.lab_document_path = names.lab_document_path;
+  const QString old_caption = main_window() ? main_window()->windowTitle() : QString();
+  set_video_names(names);
   state.last_open_directory = directory;
   state.last_open_drive = drive_of(directory);
 
@@ -296,6 +302,13 @@ void open_selected_video() {
   state.avi_params_found = false;
   read_avi_parameters();
   open_video();
+  if (video_open_cancelled()) {
+    state.retrieve_data_pending = false;
+    if (self && !self->unloading()) self->unload();
+    unload_video_window();
+    if (QWidget* w = main_window()) w->setWindowTitle(old_caption);
+    return;
+  }
   clamp_frame_range();
   apply_video_geometry();
 
@@ -318,18 +331,29 @@ void open_selected_video() {
   if (state.retrieve_data_pending) {
     state.retrieve_data_pending = false;
     if (self && !self->unloading()) self->enter_data_stage();
+  } else {
+    note_uneven_timing();
   }
 }
 
 void retrieve_data_file(const QString& path) {
   if (path.isEmpty()) return;
+  const float fps_before = state.params.fps;
   const DataFileOutcome outcome = read_data_file(path);
   close_physics_file_open();
   if (outcome == DataFileOutcome::Missing && state.video_open) apply_default_parameters();
+  if (outcome == DataFileOutcome::Read && state.video_open && !state.use_frame_times &&
+      times_are_frame_times(state.frame_times)) {
+    // Saved with each frame's own time: go on that way, at the rate the video opened
+    // with (the first interval of uneven frames is no measure of it).
+    state.use_frame_times = true;
+    state.params.fps = fps_before;
+  }
   if (state.video_open) seek_to_min_frame();
   apply_and_refresh();
   update_readouts();
   redraw_overlay();
+  note_uneven_timing();
 }
 
 // ---- video_file_options ----

@@ -12,6 +12,8 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
+#include "platform/video_device.h"
+#include "video/frame_timing.h"
 #include "video/navigation.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
@@ -169,6 +171,13 @@ void open_video_by_path(const QString& path) {
   open_video_by_path();
 }
 
+void set_video_names(const VideoNames& names) {
+  if (QWidget* w = main_window()) w->setWindowTitle(names.caption);
+  state.video_name = names.video_name;
+  state.data_file_path = names.data_file_path;
+  state.lab_document_path = names.lab_document_path;
+}
+
 void open_video_by_path() {
   close_previous_experiment();
   reset_experiment();
@@ -177,24 +186,51 @@ void open_video_by_path() {
   state.last_open_directory = names.directory;
   state.last_open_drive = drive_of(names.directory);
   if (state.browser_mode && state.settings.copy_to_temp_automatic) copy_to_temp_file();
-  if (QWidget* w = main_window()) w->setWindowTitle(names.caption);
-  state.video_name = names.video_name;
-  state.lab_document_path = names.lab_document_path;
+  const QString old_caption = main_window() ? main_window()->windowTitle() : QString();
+  set_video_names(names);
   if (!state.browser_mode) state.browser_document_path = replace_extension(state.video_file, QStringLiteral("htm"));
 
   load_video_window();
   state.avi_params_found = false;
   read_avi_parameters();
   open_video();
+  if (video_open_cancelled()) {
+    unload_video_window();
+    if (QWidget* w = main_window()) w->setWindowTitle(old_caption);
+    return;
+  }
   clamp_frame_range();
   read_parameters_after_open(replace_extension(state.video_file, QStringLiteral("txt")));
   arrange_readouts();
   apply_and_refresh();
   update_readouts();
   redraw_overlay();
+  if (!state.retrieve_data_pending) note_uneven_timing();
 }
 
-void apply_default_parameters() {
+void offer_video_rate() {
+  if (!state.video_open) return;
+  const double rate = video_device_stream_info("physicsvideo").fps;
+  if (!rate_differs(rate, state.settings.default_fps)) return;
+  if (message_box(rate_question(rate, state.settings.default_fps), Buttons::YesNo) != Answer::Yes) return;
+  state.previous_fps = state.params.fps;
+  state.params.fps = static_cast<float>(rate);
+  rescale_times();
+  update_readouts();
+}
+
+void note_uneven_timing() {
+  if (!state.video_open || state.use_frame_times) return;
+  const FrameDurations d = frame_durations(state.frame_times, state.params.min_frame, state.params.max_frame);
+  if (!timing_uneven(d)) return;
+  if (message_box(uneven_timing_message(d), Buttons::YesNo) != Answer::Yes) return;
+  state.use_frame_times = true;
+  update_readouts();
+}
+
+void apply_default_parameters() { apply_default_parameters(true); }
+
+void apply_default_parameters(bool announce) {
   state.params.max_frame = state.last_frame;
   set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
   clamp_frame_range();
@@ -210,7 +246,9 @@ void apply_default_parameters() {
   set_control_enabled(vcr, QStringLiteral("Command24"), true);
   set_control_enabled(vcr, QStringLiteral("Command3"), false);
   set_control_enabled(vcr, QStringLiteral("Command23"), false);
-  message_box(QStringLiteral("Experimental parameters could not be found.  Default parameters will be used."));
+  if (announce)
+    message_box(QStringLiteral("Experimental parameters could not be found.  Default parameters will be used."));
+  offer_video_rate();
   refresh_video();
   redraw_overlay();
 }

@@ -30,7 +30,7 @@ VideoNames derive_video_names(const QString& video_path, const QString& app_path
 QString caption_for_video(const QString& video_name);
 
 // Opens state.command_line_file (the command line, the browser's video links): the
-// experiment is reset, the names set (data_file_path is left alone), the temporary
+// experiment is reset, the names set (data_file_path too, as the open dialog does), the temporary
 // copy made in browser mode with copy_to_temp_automatic, the parameters read from
 // the video, else from its older parameter file, else the defaults (unless a data
 // retrieval is pending), and the video shown with its marks.
@@ -64,8 +64,25 @@ OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path);
 
 // No saved parameters: the whole video as the range, the advanced panels in their
 // paused state, and the message "Experimental parameters could not be found.
-// Default parameters will be used.", then the video redrawn with its marks.
+// Default parameters will be used." (not when `announce` is false: the caller has
+// said so already), then the rate question (offer_video_rate) and the video redrawn
+// with its marks.
 void apply_default_parameters();
+void apply_default_parameters(bool announce);
+
+// When the open video's own rate (1 / its mean frame duration) differs from
+// default_fps by more than 1 %, asks once whether to use it; Yes sets fps for this
+// video (default_fps and the settings file stay).
+void offer_video_rate();
+
+// When the frames of the analysed range last unevenly (more than 2 %), says so with
+// the shortest and longest duration and offers "Use each frame's own time"; Yes sets
+// use_frame_times. Does nothing when it is already set.
+void note_uneven_timing();
+
+// Sets the caption, video_name, data_file_path and lab_document_path of a video: both
+// ways of opening use it.
+void set_video_names(const VideoNames& names);
 
 // Closes what belongs to the previous experiment before a new video opens: a running
 // play loop, the experimental parameters window, the browser window and the video

@@ -4,6 +4,7 @@
 #include "core/local_help.h"
 #include "core/readouts.h"
 #include "marking/marking_hooks.h"
+#include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
@@ -202,22 +203,29 @@ bool handle_video_key(int key, bool pressed) {
   }
 }
 
+void add_marking_menu_help() {
+  const QString tail = QStringLiteral("  To pick this cursor as the default, see the Defaults menu item.");
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("cursor_cross"),
+                 QStringLiteral("Selecting this menu item changes the mouse pointer to a cross when in the video screen.") + tail);
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("cursor_size"),
+                 QStringLiteral("Selecting this menu item changes the mouse pointer to a size icon.") + tail);
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("cursor_up_arrow"),
+                 QStringLiteral("Selecting this menu item changes the mouse pointer to an up arrow when in the video "
+                                "screen.") + tail);
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_new_scale"),
+                 QStringLiteral("Use this menu item to change the scale in the video.  You must know a Real-World "
+                                "distance in the video to use this feature."));
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_new_origin"),
+                 QStringLiteral("Use this menu item to change the location of the origin in the video.  The new "
+                                "origin's location is identified with a red right angle."));
+  add_overlay_menu_help();
+}
+
 std::optional<QPointF> key_marker() { return g_key_marker; }
 void forget_key_marker() { g_key_marker.reset(); }
 
 void toggle_data_set() {
   auto& h = marking_hooks();
-  if (state.local_help_on) {
-    message_box(message_lines(
-        {QStringLiteral("Data Set Button"), QString(),
-         QStringLiteral("You can use this button to mark two sets of data.  The Data Set button "
-                        "toggles between Data Set 1 and Data Set 2 when clicked.  Data Set 1 is "
-                        "associated with Mass 1 and Data Set 2 is associated with Mass 2.  When "
-                        "this button is set on Data Set 1, data points for Mass 1 will be marked "
-                        "with red/blue circles.  When this button is set to Data Set 2, Mass 2 "
-                        "will be marked with green/yellow circles.")}));
-    return;
-  }
   call_hook(h.clear_persistent_image);
   if (!state.video_open) return;
   set_data_set(state.active_data_set == 1 ? 2 : 1);
@@ -227,22 +235,6 @@ void toggle_data_set() {
 }
 
 void choose_video_cursor(int shape) {
-  if (state.local_help_on) {
-    QString text;
-    if (shape == 2)
-      text = QStringLiteral("Selecting this menu item changes the mouse pointer to a cross when in "
-                            "the video screen.  To pick this cursor as the default, see the "
-                            "Defaults menu item.");
-    else if (shape == 5)
-      text = QStringLiteral("Selecting this menu item changes the mouse pointer to a size icon.  "
-                            "To pick this cursor as the default, see the Defaults menu item.");
-    else
-      text = QStringLiteral("Selecting this menu item changes the mouse pointer to an up arrow "
-                            "when in the video screen.  To pick this cursor as the default, see "
-                            "the Defaults menu item.");
-    message_box(text);
-    return;
-  }
   if (shape != 2 && shape != 5 && shape != 10) return;
   g_cursor_choice = shape;
   call_hook(marking_hooks().set_video_pointer_shape, shape);

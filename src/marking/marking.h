@@ -64,6 +64,10 @@ void toggle_data_set();
 void choose_video_cursor(int shape);
 int cursor_menu_choice();
 
+// Adds the local-help explanations of the Cursor, Lines and Circles items and of
+// Video - New Scale / New Origin to the explanation table.
+void add_marking_menu_help();
+
 // "Subscript out of range": the description of an index outside the per-point arrays.
 QString subscript_out_of_range_text();
 

@@ -1,5 +1,6 @@
 #include "marking/overlay_menus.h"
 
+#include "core/local_help.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay.h"
 #include "platform/prompt.h"
@@ -8,12 +9,6 @@ namespace zvk {
 
 namespace {
 
-
-bool explained(const QString& text) {
-  if (!state.local_help_on) return false;
-  message_box(text);
-  return true;
-}
 
 // After a Lines, width, size or colour choice.
 void redraw_with_geometry() {
@@ -70,23 +65,13 @@ QString vector_help(VectorMode mode) {
 }  // namespace
 
 void set_line_mode(int mode) {
-  static const char* const help[] = {
-      "This menu option turns off all lines drawn through marked positions on the video screen.",
-      "This menu option draws horizontal lines through positions marked on the video screen.",
-      "This menu option draws vertical lines through positions marked on the video screen.",
-      "This menu option draws both horizontal and vertical lines through positions marked on the "
-      "video screen."};
   if (mode < 0 || mode > 3) return;
-  if (explained(QLatin1String(help[mode]))) return;
   state.grid_on = false;
   state.line_mode = mode;
   redraw_with_geometry();
 }
 
 void set_grid(bool white) {
-  if (explained(white ? QStringLiteral("This menu option draws a white grid on the video screen.")
-                      : QStringLiteral("This menu option draws a black grid on the video screen.")))
-    return;
   state.line_mode = 0;
   state.grid_on = true;
   state.grid_color = white ? QColor(255, 255, 255) : QColor(0, 0, 0);
@@ -94,62 +79,72 @@ void set_grid(bool white) {
 }
 
 void set_line_width(int width) {
-  const char* kind = width == 1 ? "thin lines" : width == 2 ? "medium width lines" : width == 4 ? "thick lines" : nullptr;
-  if (!kind) return;
-  if (explained(QStringLiteral("This menu option controls the line width on the video screen.  This "
-                               "setting will produce %1.")
-                    .arg(QLatin1String(kind))))
-    return;
+  if (width != 1 && width != 2 && width != 4) return;
   state.line_width = width;
   redraw_with_geometry();
 }
 
 void set_circle_size(int size) {
-  const char* kind = size == 1 ? "small circles" : size == 2 ? "medium size circles" : size == 3 ? "large circles" : nullptr;
-  if (!kind) return;
-  if (explained(QStringLiteral("This menu option controls the circle size on the video screen.  This "
-                               "setting will produce %1.")
-                    .arg(QLatin1String(kind))))
-    return;
+  if (size < 1 || size > 3) return;
   state.circle_size = size;
   redraw_with_geometry();
 }
 
 void set_circle_colors(bool blue_yellow) {
-  if (explained(QStringLiteral("This menu option controls the circle color on the video screen.  "
-                               "This setting will produce %1 circles for Data Set 1 and %2 circles "
-                               "for Data Set 2.")
-                    .arg(blue_yellow ? QLatin1String("blue") : QLatin1String("red"),
-                         blue_yellow ? QLatin1String("yellow") : QLatin1String("green"))))
-    return;
   state.set1_color = blue_yellow ? LIGHT_BLUE : LIGHT_RED;
   state.set2_color = blue_yellow ? LIGHT_YELLOW : LIGHT_GREEN;
   redraw_with_geometry();
 }
 
 void set_show_all_points(bool all) {
-  if (explained(all ? QStringLiteral("Use this option to show all data points marked with circles "
-                                     "on the video screen.")
-                    : QStringLiteral("Use this option to show only the current frame's data points "
-                                     "marked with circles on the video screen.")))
-    return;
   state.show_all_points = all;
   refresh_and_redraw();
 }
 
 void set_vector_mode(VectorMode mode) {
-  if (explained(vector_help(mode))) return;
   state.vector_mode = mode;
   refresh_and_redraw();
 }
 
 void set_vector_length_factor(int factor) {
   if (factor != 1 && factor != 2) return;
-  if (explained(factor == 1 ? QStringLiteral("This menu option shortens the vector lengths.")
-                            : QStringLiteral("This menu option lengthens the vector lengths.")))
-    return;
   state.vector_length_factor = factor;
   refresh_and_redraw();
+}
+
+void add_overlay_menu_help() {
+  auto add = [](const char* item, const QString& text) { add_local_help(MAIN_MENU_WINDOW, QLatin1String(item), text); };
+  add("lines_none", QStringLiteral("This menu option turns off all lines drawn through marked positions on the video screen."));
+  add("lines_horizontal", QStringLiteral("This menu option draws horizontal lines through positions marked on the video screen."));
+  add("lines_vertical", QStringLiteral("This menu option draws vertical lines through positions marked on the video screen."));
+  add("lines_both", QStringLiteral("This menu option draws both horizontal and vertical lines through positions marked "
+                                   "on the video screen."));
+  add("grid_black", QStringLiteral("This menu option draws a black grid on the video screen."));
+  add("grid_white", QStringLiteral("This menu option draws a white grid on the video screen."));
+  const QString width = QStringLiteral("This menu option controls the line width on the video screen.  This setting will produce %1.");
+  add("width_thin", width.arg(QLatin1String("thin lines")));
+  add("width_medium", width.arg(QLatin1String("medium width lines")));
+  add("width_thick", width.arg(QLatin1String("thick lines")));
+  const QString size = QStringLiteral("This menu option controls the circle size on the video screen.  This setting will produce %1.");
+  add("size_small", size.arg(QLatin1String("small circles")));
+  add("size_medium", size.arg(QLatin1String("medium size circles")));
+  add("size_large", size.arg(QLatin1String("large circles")));
+  const QString colors = QStringLiteral("This menu option controls the circle color on the video screen.  This setting will "
+                                        "produce %1 circles for Data Set 1 and %2 circles for Data Set 2.");
+  add("color_red_green", colors.arg(QLatin1String("red"), QLatin1String("green")));
+  add("color_blue_yellow", colors.arg(QLatin1String("blue"), QLatin1String("yellow")));
+  add("circles_show_all", QStringLiteral("Use this option to show all data points marked with circles on the video screen."));
+  add("circles_show_current", QStringLiteral("Use this option to show only the current frame's data points marked with "
+                                             "circles on the video screen."));
+  add("vectors_none", vector_help(VectorMode::None));
+  add("vectors_direction_of_v", vector_help(VectorMode::V));
+  add("vectors_direction_of_a", vector_help(VectorMode::A));
+  add("vectors_direction_of_v_and_a", vector_help(VectorMode::VAndA));
+  add("vectors_direction_of_p", vector_help(VectorMode::P));
+  add("vectors_direction_of_fnet", vector_help(VectorMode::Fnet));
+  add("vectors_direction_of_p_and_fnet", vector_help(VectorMode::PAndFnet));
+  add("vector_length_short", QStringLiteral("This menu option shortens the vector lengths."));
+  add("vector_length_long", QStringLiteral("This menu option lengthens the vector lengths."));
 }
 
 OverlayMenuChecks overlay_menu_checks() {

@@ -1,6 +1,6 @@
 // The Lines and Circles menus of the video screen: each item changes the overlay
-// settings of the state and redraws; the check marks follow from the state. With
-// local help on, an item shows its explanation instead.
+// settings of the state and redraws; the check marks follow from the state. Their
+// local-help explanations are entries of the explanation table.
 #pragma once
 
 #include "core/experiment_state.h"
@@ -23,6 +23,9 @@ void set_show_all_points(bool all);
 void set_vector_mode(VectorMode mode);
 // Circles - Vectors - Vector Length "Short" (1), "Long" (2); other values ignored.
 void set_vector_length_factor(int factor);
+
+// Adds the explanations of the Lines and Circles items to the local-help table.
+void add_overlay_menu_help();
 
 // Which items carry a check mark, from the state.
 struct OverlayMenuChecks {

@@ -40,11 +40,6 @@ double positive_answer(const std::optional<QString>& answer) {
 }  // namespace
 
 void start_new_scale() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("Use this menu item to change the scale in the video.  You must know "
-                               "a Real-World distance in the video to use this feature."));
-    return;
-  }
   state.new_scale_pending = false;
   state.new_origin_pending = false;
   if (!state.video_open) {
@@ -127,12 +122,6 @@ void rescale_positions() {
 }
 
 void start_new_origin() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("Use this menu item to change the location of the origin in the "
-                               "video.  The new origin's location is identified with a red right "
-                               "angle."));
-    return;
-  }
   if (!state.video_open) {
     message_box(NO_VIDEO);
     return;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <QStandardPaths>
 
 namespace zvk {
@@ -69,16 +70,32 @@ QString extension_of(const QString& path) {
   return dot < 0 ? QString() : path.mid(dot + 1);
 }
 
-bool write_file_atomic(const QString& path, const QByteArray& bytes) {
+static FileError write_error_of(const QSaveFile& file, const QString& path) {
+  switch (file.error()) {
+    case QFileDevice::ResourceError: return FileError::DiskFull;
+    case QFileDevice::PermissionsError: return FileError::AccessError;
+    default: break;
+  }
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return FileError::DiskFull;
+  const FileError classified = classify_file_error(path, true);
+  return classified == FileError::Other && (errno == EACCES || errno == EPERM || errno == EROFS)
+             ? FileError::AccessError
+             : classified;
+}
+
+WriteResult write_file_atomic(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
+  errno = 0;
   // Unbuffered: a short write (a full disk) must show in write()'s count; through the
   // buffer, Qt reports a partly written flush as success and commits a cut file.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {write_error_of(file, path)};
   if (file.write(bytes) != bytes.size()) {
+    const FileError error = write_error_of(file, path);
     file.cancelWriting();
-    return false;
+    return {error};
   }
-  return file.commit();
+  if (!file.commit()) return {write_error_of(file, path)};
+  return {};
 }
 
 QByteArray crlf_text(const QStringList& lines) {

@@ -2,6 +2,8 @@
 // hand-off) and the small file helpers every writer of user work shares.
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -38,9 +40,16 @@ QString strip_extension(const QString& path);
 // The extension without the dot, or empty ("clip.MP4" -> "MP4").
 QString extension_of(const QString& path);
 
+// The outcome of a write: true when written, else why not (the folder is missing,
+// no permission, the disk is full ...).
+struct WriteResult {
+  FileError error = FileError::None;
+  explicit operator bool() const { return error == FileError::None; }
+};
+
 // Writes `bytes` to a temporary file beside `path` and renames it into place, so a
-// failed or interrupted write leaves the old file whole. False on any failure.
-bool write_file_atomic(const QString& path, const QByteArray& bytes);
+// failed or interrupted write leaves the old file whole.
+WriteResult write_file_atomic(const QString& path, const QByteArray& bytes);
 
 // Joins lines with CRLF, each line ended (the form of every text file we write).
 QByteArray crlf_text(const QStringList& lines);

@@ -12,10 +12,15 @@ QString platform_error_text(FileError error) {
     case FileError::PathNotFound: return QStringLiteral("Path not found");
     case FileError::AccessError: return QStringLiteral("Path/File access error");
     case FileError::DiskNotReady: return QStringLiteral("Disk not ready");
+    case FileError::DiskFull: return QStringLiteral("Disk full");
     case FileError::Overflow: return QStringLiteral("Overflow");
     case FileError::Other: break;
   }
   return QStringLiteral("File error");
+}
+
+QString file_error_message(FileError error, const QString& path) {
+  return platform_error_text(error) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
 }
 
 FileError classify_file_error(const QString& path, bool for_write) {

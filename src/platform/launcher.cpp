@@ -10,39 +10,65 @@
 
 namespace zvk {
 
+namespace {
+
+class ProcessLauncher : public LauncherBackend {
+ public:
+  bool start(const QString& program, const QStringList& arguments) override {
+    return QProcess::startDetached(program, arguments);
+  }
+  bool run(const QString& program, const QStringList& arguments, int timeout_ms) override {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(timeout_ms)) return false;
+    if (!p.waitForFinished(timeout_ms)) {
+      p.kill();
+      p.waitForFinished(1000);
+      return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  QString find_executable(const QString& name) override { return QStandardPaths::findExecutable(name); }
+  bool open_document(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
+BackendSlot<LauncherBackend, ProcessLauncher>& slot() {
+  static BackendSlot<LauncherBackend, ProcessLauncher> s;
+  return s;
+}
+
+}  // namespace
+
+LauncherBackend& launcher() { return slot().get(); }
+std::unique_ptr<LauncherBackend> set_launcher_backend(std::unique_ptr<LauncherBackend> backend) {
+  return slot().install(std::move(backend));
+}
+
 bool start_program(const QString& program, const QStringList& arguments) {
   if (program.isEmpty()) return false;
-  return QProcess::startDetached(program, arguments);
+  return launcher().start(program, arguments);
 }
 
 bool run_program(const QString& program, const QStringList& arguments, int timeout_ms) {
   if (program.isEmpty()) return false;
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForStarted(timeout_ms)) return false;
-  if (!p.waitForFinished(timeout_ms)) {
-    p.kill();
-    p.waitForFinished(1000);
-    return false;
-  }
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return launcher().run(program, arguments, timeout_ms);
 }
 
 QString find_program(const QString& name) {
   const QString beside = join_path(executable_dir(), name);
   QFileInfo info(beside);
   if (info.exists() && info.isExecutable() && !info.isDir()) return beside;
-  return QStandardPaths::findExecutable(name);
+  return launcher().find_executable(name);
 }
 
 QString find_calculator() {
   for (const char* name : {"gnome-calculator", "kcalc", "qalculate-gtk", "galculator", "mate-calc", "xcalc"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    const QString found = launcher().find_executable(QString::fromLatin1(name));
     if (!found.isEmpty()) return found;
   }
   return QString();
 }
 
-bool open_with_desktop(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool open_with_desktop(const QString& path) { return launcher().open_document(path); }
 
 }  // namespace zvk

@@ -2,6 +2,7 @@
 
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
+#include "core/local_help.h"
 #include "core/readouts.h"
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
@@ -39,13 +40,6 @@ void recompute_graphs() {
 }  // namespace
 
 void gravity_video_screen() {
-  if (state.local_help_on) {
-    message_box(message_lines({QStringLiteral("Gravity"), QString(),
-                               QStringLiteral("This is the local gravitational field strength.  This value is used in "
-                                              "gravitational potential energy calculations.  For analysis purposes, you "
-                                              "may change this value.")}));
-    return;
-  }
   if (auto g = positive_answer(QStringLiteral("This is the local gravitational field strength.  This value is used in "
                                               "gravitational potential energy calculations.  For analysis purposes, you "
                                               "may change this value by entering a new value below."),
@@ -85,6 +79,13 @@ void inertia_dialog(int object) {
 }
 
 void wire_main_menus() {
+  add_marking_menu_help();
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("gravity_local"),
+                 message_lines({QStringLiteral("Gravity"), QString(),
+                                QStringLiteral("This is the local gravitational field strength.  This value is used in "
+                                               "gravitational potential energy calculations.  For analysis purposes, "
+                                               "you may change this value.")}));
+
   menu("cursor_cross", [] { choose_video_cursor(2); });
   menu("cursor_up_arrow", [] { choose_video_cursor(10); });
   menu("cursor_size", [] { choose_video_cursor(5); });

@@ -1,6 +1,7 @@
 #include "shell/panel_actions.h"
 
 #include "browser/browser_mode.h"
+#include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "files/open_dialog.h"
@@ -63,9 +64,8 @@ void capture_hand_off() {
   const QStringList lines{QCoreApplication::applicationFilePath(), QString::number(static_cast<double>(state.params.fps)),
                           state.settings.capture_file_name,
                           state.settings.allow_capture_save ? QStringLiteral("-1") : QStringLiteral("0")};
-  if (!write_file_atomic(cap, crlf_text(lines))) {
-    const FileError error = classify_file_error(cap, true);
-    if (error != FileError::AccessError) message_box(platform_error_text(error));
+  if (const WriteResult written = write_file_atomic(cap, crlf_text(lines)); !written) {
+    if (written.error != FileError::AccessError) message_box(file_error_message(written.error, cap));
     return;
   }
   const QString program = find_program(QStringLiteral("divira"));
@@ -102,7 +102,10 @@ void data_set_button() {
   toggle_data_set();
 }
 
-void graphs_button() { clear_persistent_image(); }
+void graphs_button() {
+  clear_persistent_image();
+  say_not_available_yet();  // the graph screens come with the analysis windows
+}
 
 void install_panel_actions() {
   const QString vcr = QStringLiteral("VCR");

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
+#include "video/frame_timing.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
@@ -22,6 +23,17 @@ namespace zvk {
 namespace {
 int g_loop_depth = 0;
 bool g_abort_loops = false;
+PlayFrameObserver g_frame_observer;
+
+// Counts the running plays, so a close or a new video can end them.
+struct LoopDepth {
+  LoopDepth() { ++g_loop_depth; }
+  ~LoopDepth() {
+    if (--g_loop_depth == 0) g_abort_loops = false;
+  }
+  LoopDepth(const LoopDepth&) = delete;
+  LoopDepth& operator=(const LoopDepth&) = delete;
+};
 
 const QString VCR = QStringLiteral("VCR");
 
@@ -47,7 +59,8 @@ std::optional<double> answer_number(const std::optional<QString>& answer) {
 void set_readout_frame(std::int32_t frame) { set_readout(QStringLiteral("Label1"), QString::number(frame)); }
 
 double frame_time(std::int32_t frame) {
-  return (static_cast<double>(frame) - state.params.min_frame) / state.params.fps;
+  return frame_time_of(frame, state.params.min_frame, state.params.fps,
+                       state.use_frame_times ? &state.frame_times : nullptr);
 }
 
 void update_readouts() {
@@ -152,16 +165,68 @@ void step_back_one() {
   }
 }
 
+namespace {
+
+// The schedule of a play: frame k is due k frame intervals after the first. A frame
+// that decodes late is shown late and the next ones come as soon as they can until
+// the schedule is met again; none is skipped.
+class PlayPace {
+ public:
+  // `stoppable`: a set stop_requested ends the wait (the play loop); the wizard's play
+  // has no stop of its own and ends only when the loops are ended or the video closes.
+  explicit PlayPace(bool stoppable) : stoppable_(stoppable) { timer_.start(); }
+  // Waits, letting events run, until the next frame is due; false when a stop came
+  // in meanwhile (the frame is then not to be shown).
+  bool wait_until_due() {
+    const double interval = play_frame_interval(state.params.fps, state.settings.video_speed_delay);
+    due_ = frames_ * interval;
+    // Showing a frame takes a while (decoding it): start that much before it is due.
+    const double start_at = due_ - std::min(lead_, interval);
+    for (;;) {
+      QCoreApplication::processEvents();
+      if (g_abort_loops || !state.video_open || (stoppable_ && state.stop_requested)) return false;
+      const double left = start_at - seconds();
+      if (left <= 0) {
+        started_ = seconds();
+        return true;
+      }
+      // Sleep in short slices so a click is handled at once; spin the last bit.
+      if (left > 0.002) QThread::usleep(static_cast<unsigned long>(std::min(left - 0.001, 0.005) * 1e6));
+    }
+  }
+  void shown(std::int32_t frame) {
+    const double now = seconds();
+    const double cost = now - started_;
+    lead_ = frames_ == 0 ? cost : 0.75 * lead_ + 0.25 * cost;
+    if (g_frame_observer) g_frame_observer(frame, due_, now);
+    ++frames_;
+  }
+
+ private:
+  double seconds() const { return timer_.nsecsElapsed() / 1e9; }
+  QElapsedTimer timer_;
+  bool stoppable_;
+  long long frames_ = 0;
+  double due_ = 0;
+  double started_ = 0;  // when the step of the frame being shown began
+  double lead_ = 0;     // how long showing a frame takes, smoothed
+};
+
+}  // namespace
+
+void set_play_frame_observer(PlayFrameObserver observer) { g_frame_observer = std::move(observer); }
+
 void playback_delay() {
-  // video_speed_delay counts microseconds of waiting; 0 plays as fast as frames show.
-  const double us = std::max(0.0, state.settings.video_speed_delay);
-  if (us <= 0) return;
+  // The speed setting's share of the wait, for callers without a schedule of their own.
+  const double s = play_frame_interval(state.params.fps, state.settings.video_speed_delay) -
+                   play_frame_interval(state.params.fps, 0);
+  if (s <= 0) return;
   QElapsedTimer timer;
   timer.start();
-  while (timer.nsecsElapsed() / 1000.0 < us && !g_abort_loops) {
+  while (timer.nsecsElapsed() / 1e9 < s && !g_abort_loops) {
     QCoreApplication::processEvents();
-    const double left_us = us - timer.nsecsElapsed() / 1000.0;
-    if (left_us > 2000) QThread::usleep(1000);
+    const double left = s - timer.nsecsElapsed() / 1e9;
+    if (left > 0.002) QThread::usleep(1000);
   }
 }
 
@@ -183,12 +248,7 @@ void set_play_direction(const QString& direction) {
 
 void play_loop() {
   if (!state.video_open) return;
-  struct Depth {
-    Depth() { ++g_loop_depth; }
-    ~Depth() {
-      if (--g_loop_depth == 0) g_abort_loops = false;
-    }
-  } depth;
+  LoopDepth depth;
   set_control_enabled(VCR, QStringLiteral("back"), false);
   set_control_enabled(VCR, QStringLiteral("step"), false);
   const bool advanced = advanced_frame_showing();
@@ -201,6 +261,7 @@ void play_loop() {
   }
   read_position();
   bool reverse = play_direction() == QLatin1String("Reverse");
+  PlayPace pace(true);
   // Each pass runs one direction; the caption may flip it between frames.
   for (;;) {
     bool switched = false;
@@ -210,9 +271,15 @@ void play_loop() {
         if (g_abort_loops || !state.video_open) return;
         if (play_direction() == QLatin1String("Reverse")) { switched = true; break; }
         if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        if (!pace.wait_until_due()) {
+          if (g_abort_loops || !state.video_open) return;
+          if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        }
         send_video_command(QStringLiteral("step physicsvideo wait by 1"));
+        // A device that no longer steps ends the play: the position would stay put.
+        if (state.mci_error != 0) break;
         update_readouts();
-        playback_delay();
+        pace.shown(state.current_frame);
         state.current_frame += 1;
       }
     } else {
@@ -221,9 +288,15 @@ void play_loop() {
         if (g_abort_loops || !state.video_open) return;
         if (play_direction() == QLatin1String("Forward")) { switched = true; break; }
         if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        if (!pace.wait_until_due()) {
+          if (g_abort_loops || !state.video_open) return;
+          if (state.stop_requested) { set_readout_frame(state.current_frame); return; }
+        }
         send_video_command(QStringLiteral("step physicsvideo reverse wait by 1"));
+        // A device that no longer steps ends the play: the position would stay put.
+        if (state.mci_error != 0) break;
         update_readouts();
-        playback_delay();
+        pace.shown(state.current_frame);
         state.current_frame -= 1;
       }
     }
@@ -259,11 +332,14 @@ void play_loop() {
 
 void play_range_by_steps() {
   if (!state.video_open) return;
+  LoopDepth depth;
   state.play_from = state.params.min_frame;
   state.play_to = state.params.max_frame;
+  PlayPace pace(false);
   for (std::int32_t f = state.play_from; f <= state.play_to; ++f) {
+    if (!pace.wait_until_due()) return;
     send_video_command(QStringLiteral("step physicsvideo wait by 1"));
-    playback_delay();
+    pace.shown(f);
   }
 }
 

@@ -10,7 +10,8 @@
 
 namespace zvk {
 
-// Seconds of `frame` from min_frame at the experiment's rate.
+// Seconds of `frame` from min_frame: at the experiment's rate, or, with
+// use_frame_times, the difference of the two frames' presentation times.
 double frame_time(std::int32_t frame);
 
 // Readouts: Time = format_number((current_frame - min_frame) / fps) after reading
@@ -38,11 +39,19 @@ void step_forward_one();
 void step_back_one();
 
 // Plays frame by frame until the end of the range or until stop_requested; the
-// direction is play_direction(), which may change between frames.
+// direction is play_direction(), which may change between frames. Frames are shown
+// at play_frame_interval(fps, video_speed_delay) apart, counted from the first: a
+// frame that decodes late is shown late, never skipped. Events run while it waits.
 void play_loop();
+// min_frame..max_frame at the same pace, without readouts or stop checks.
 void play_range_by_steps();
-// The pause between played frames; grows with video_speed_delay, 0 is none.
+// The speed setting's share of the pause between frames (none at 0), for plays
+// without a schedule of their own.
 void playback_delay();
+// Told of every frame a play shows: its number, when it was due and when it was shown
+// (seconds from the play's start). For the benchmark; empty by default.
+using PlayFrameObserver = std::function<void(std::int32_t frame, double due_s, double shown_s)>;
+void set_play_frame_observer(PlayFrameObserver observer);
 // True while play_loop runs.
 bool play_loop_running();
 // Ends a running play loop at its next frame (a close or a new video is coming).

@@ -184,7 +184,7 @@ void run_panel_action(const QString& key) {
     it->second();
     return;
   }
-  message_box(QStringLiteral("This part of Zelvan-Kinetics is not available yet."));
+  say_not_available_yet();
 }
 
 bool panel_button_help(QPushButton* button) {

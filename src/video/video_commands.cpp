@@ -3,13 +3,19 @@
 #include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
+#include "platform/media_probe.h"
 #include "platform/prompt.h"
-#include "platform/video_device.h"
+#include "platform/video_backend.h"
 #include "video/navigation.h"
 #include "video/video_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +23,39 @@ namespace zvk {
 
 namespace {
 bool g_persistent = false;
+bool g_open_cancelled = false;
+QPointer<QProgressDialog> g_open_progress;
+
+// Told by the device how far a long frame-index scan has got; shown from the first
+// call (the device calls only once the scan has taken half a second).
+bool show_open_progress(double fraction) {
+  if (!g_open_progress) {
+    auto* d = new QProgressDialog(QStringLiteral("Reading the frames of the video..."), QStringLiteral("Cancel"), 0,
+                                  1000, main_window());
+    d->setObjectName(QStringLiteral("open_progress"));
+    d->setWindowTitle(QStringLiteral("Zelvan-Kinetics"));
+    d->setWindowModality(Qt::ApplicationModal);
+    d->setMinimumDuration(0);
+    d->setAutoClose(false);
+    d->setAutoReset(false);
+    g_open_progress = d;
+    d->show();
+  }
+  g_open_progress->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+  QCoreApplication::processEvents();
+  if (g_open_progress && !g_open_progress->wasCanceled()) return true;
+  g_open_cancelled = true;
+  return false;
+}
+
+void end_open_progress() {
+  video_device_set_open_progress({});
+  if (g_open_progress) {
+    g_open_progress->hide();
+    g_open_progress->deleteLater();
+  }
+  g_open_progress = nullptr;
+}
 
 }  // namespace
 
@@ -29,19 +68,33 @@ void send_video_command(const QString& text) {
   state.mci_return = QString(255, QChar(0));
   if (!text.startsWith(QLatin1String("step "))) QCoreApplication::processEvents();
   std::string ret;
-  const int code = video_device_send(text.toStdString(), ret);
+  const int code = video_backend().send(text.toStdString(), ret);
   if (ret.size() > 254) ret.resize(254);
   state.mci_return = QString::fromStdString(ret);
   state.mci_error = code;
 }
 
-QString could_not_open_video_message() {
-  return message_lines({QStringLiteral("Could not open the video."), QString(), QStringLiteral("Possible reasons:"), QString(),
-                        QStringLiteral("The video file name has a space in it.  Remove spaces from the file name."), QString(),
-                        QStringLiteral("The codec needed for this video file is not installed on your computer.  Try "
-                                       "playing the video in Microsoft's Media Player.  If it does not play in Media "
-                                       "Player, then go to Microsoft's Web Site and install the latest Media Player.")});
+QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec) {
+  QString why;
+  if (!container_read)
+    why = QStringLiteral("The file could not be read as a video: its format could not be decoded, or it is damaged.");
+  else if (codec.isEmpty())
+    why = QStringLiteral("The file was read, but it holds no video that could be decoded.");
+  else
+    why = QStringLiteral("The file was read, but its video, coded with ") + codec +
+          QStringLiteral(", could not be decoded.");
+  return message_lines({QStringLiteral("Could not open the video."), QString(), QDir::toNativeSeparators(path),
+                        QString(), why, QString(),
+                        QStringLiteral("Converting it with \"ffmpeg -i input -c:v libx264 output.mp4\" usually "
+                                       "helps; then open the converted file.")});
 }
+
+QString could_not_open_video_message() {
+  const MediaProbe probe = probe_media_file(QFile::encodeName(state.video_file).toStdString());
+  return could_not_open_video_message(state.video_file, probe.container_read, QString::fromStdString(probe.video_codec));
+}
+
+bool video_open_cancelled() { return g_open_cancelled; }
 
 static QString open_command(const QString& type) {
   return QStringLiteral("open ") + state.video_file + QStringLiteral(" type ") + type +
@@ -55,19 +108,30 @@ void open_video() {
     state.video_open = true;
     state.measure_video_size = true;
     state.avi_device = true;
+    g_open_cancelled = false;
+    video_device_set_open_progress(show_open_progress);
     send_video_command(open_command(QStringLiteral("AVIVideo")));
-    if (leading_number(state.mci_return) == 0) {
+    if (g_open_cancelled) {
+      // Cancelled while the frames were counted: the open fails without a word.
+      end_open_progress();
+      close_video();
+    } else if (leading_number(state.mci_return) == 0) {
       state.avi_device = false;
       close_video();
       state.video_open = true;
       send_video_command(open_command(QStringLiteral("MpegVideo")));
-      if (leading_number(state.mci_return) == 0) {
+      end_open_progress();
+      if (g_open_cancelled) {
+        close_video();
+      } else if (leading_number(state.mci_return) == 0) {
         close_video();
         set_busy_pointer(false);
         message_box(could_not_open_video_message());
         set_busy_pointer(true);
       }
     }
+    end_open_progress();
+    state.frame_times = state.video_open ? video_device_frame_times("physicsvideo") : std::vector<double>{};
     send_video_command(QStringLiteral("window physicsvideo handle ") + number_text(handle_for(video_window())));
     apply_video_geometry();
     send_video_command(QStringLiteral("status physicsvideo length wait"));
@@ -85,6 +149,7 @@ void close_video() {
     send_video_command(QStringLiteral("close physicsvideo"));
     state.video_open = false;
   }
+  state.frame_times.clear();
 }
 
 void refresh_video() {

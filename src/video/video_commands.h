@@ -16,7 +16,9 @@ QString number_text(double v);
 void send_video_command(const QString& text);
 
 // Opens state.video_file: AVIVideo first, then MpegVideo; on a double failure the
-// four-reason message is shown once and state.video_open stays false.
+// could-not-open message is shown once and state.video_open stays false. A scan of
+// the frames that takes longer than half a second shows a progress dialog
+// (`open_progress`) whose Cancel makes the open fail quietly. Fills state.frame_times.
 void open_video();
 // Clears the persistent image; closes the device when a video is open.
 void close_video();
@@ -35,7 +37,13 @@ void clear_persistent_image();
 void set_persistent_image();
 bool persistent_image_on();
 
-// The message shown when no device type can open a video.
+// The message shown when no device type can open a video: the path, what could not
+// be decoded (the codec's name when the container was read) and the conversion that
+// usually helps. The second form probes state.video_file.
+QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec);
 QString could_not_open_video_message();
+
+// The last open_video was cancelled at its progress dialog (it then failed quietly).
+bool video_open_cancelled();
 
 }  // namespace zvk

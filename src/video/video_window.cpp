@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "platform/video_device.h"
+#include "platform/video_backend.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_input.h"
@@ -50,7 +50,7 @@ void VideoWindow::resizeEvent(QResizeEvent* event) {
 void VideoWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  video_device_paint(this, p);
+  video_backend().paint(this, p);
   if (!overlay_.isNull()) p.drawImage(0, 0, overlay_);
 }
 

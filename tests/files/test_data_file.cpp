@@ -457,10 +457,10 @@ TEST_F(DataFileState, UnwritablePlaceReportsAccessErrorForTheDefaultName) {
   EXPECT_EQ(prompts->texts(),
             QStringList({"A file error has occured.  Check to see if the file " + path +
                              " is read only, or if you are trying to save to a CD ROM.",
-                         "Path/File access error"}));
+                         "Path/File access error\n\n" + QDir::toNativeSeparators(path)}));
   prompts->shown.clear();
   EXPECT_FALSE(write_data_file(path, false));
-  EXPECT_EQ(prompts->texts(), QStringList{"Path/File access error"});
+  EXPECT_EQ(prompts->texts(), QStringList{"Path/File access error\n\n" + QDir::toNativeSeparators(path)});
 }
 
 }  // namespace

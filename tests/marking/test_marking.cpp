@@ -1,3 +1,4 @@
+#include "core/local_help.h"
 #include "core/readouts.h"
 #include "marking/marking.h"
 #include "video/panels.h"
@@ -259,10 +260,8 @@ TEST_F(Marking, CursorMenuSetsThePointerShapeWithoutSavingIt) {
   EXPECT_EQ(shape, 2);
   EXPECT_EQ(cursor_menu_choice(), 2);
   EXPECT_EQ(state.settings.video_cursor, 10);
-  state.local_help_on = true;
-  choose_video_cursor(5);
-  EXPECT_EQ(shape, 2);
-  EXPECT_EQ(prompts->texts().back(),
+  add_marking_menu_help();
+  EXPECT_EQ(local_help_text(MAIN_MENU_WINDOW, QStringLiteral("cursor_size")),
             QStringLiteral("Selecting this menu item changes the mouse pointer to a size icon.  To "
                            "pick this cursor as the default, see the Defaults menu item."));
 }

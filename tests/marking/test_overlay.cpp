@@ -1,3 +1,4 @@
+#include "core/local_help.h"
 #include "marking/overlay.h"
 #include "marking/overlay_menus.h"
 #include "marking_fixture.h"
@@ -250,16 +251,11 @@ TEST_F(Overlay, MenuItemsChangeTheSettingsAndTheirChecks) {
   EXPECT_TRUE(c.colors_red_green);
   EXPECT_TRUE(calls.contains(QStringLiteral("redraw_overlay")));
 
-  state.local_help_on = true;
-  set_line_mode(0);
-  set_vector_mode(VectorMode::Fnet);
-  EXPECT_EQ(state.line_mode, 2);
-  EXPECT_EQ(state.vector_mode, VectorMode::PAndFnet);
-  ASSERT_EQ(prompts->shown.size(), 2u);
-  EXPECT_EQ(prompts->shown[0].text,
+  add_overlay_menu_help();
+  EXPECT_EQ(local_help_text(MAIN_MENU_WINDOW, QStringLiteral("lines_none")),
             QStringLiteral("This menu option turns off all lines drawn through marked positions on "
                            "the video screen."));
-  EXPECT_TRUE(prompts->shown[1].text.endsWith(
+  EXPECT_TRUE(local_help_text(MAIN_MENU_WINDOW, QStringLiteral("vectors_direction_of_fnet")).endsWith(
       QStringLiteral("the vector line width.\n\nNote:  Momentum and net force vectors are "
                      "calculated assuming a point mass.")));
 }

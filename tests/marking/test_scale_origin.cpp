@@ -1,3 +1,4 @@
+#include "core/local_help.h"
 #include "core/readouts.h"
 #include "marking/marking.h"
 #include "marking/scale_origin.h"
@@ -185,15 +186,13 @@ TEST_F(ScaleOrigin, MultiplierDividesTheScaleAndRefusesNonPositiveAnswers) {
 }
 
 TEST_F(ScaleOrigin, LocalHelpExplainsTheMenuItems) {
-  state.local_help_on = true;
-  start_new_scale();
-  start_new_origin();
-  EXPECT_EQ(prompts->texts(),
-            (QStringList{"Use this menu item to change the scale in the video.  You must know a "
-                         "Real-World distance in the video to use this feature.",
-                         "Use this menu item to change the location of the origin in the video.  "
-                         "The new origin's location is identified with a red right angle."}));
-  EXPECT_FALSE(state.new_origin_pending);
+  add_marking_menu_help();
+  EXPECT_EQ(local_help_text(MAIN_MENU_WINDOW, QStringLiteral("video_new_scale")),
+            QStringLiteral("Use this menu item to change the scale in the video.  You must know a "
+                           "Real-World distance in the video to use this feature."));
+  EXPECT_EQ(local_help_text(MAIN_MENU_WINDOW, QStringLiteral("video_new_origin")),
+            QStringLiteral("Use this menu item to change the location of the origin in the video.  "
+                           "The new origin's location is identified with a red right angle."));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The settings file: the eighteen lines, the fallback on a missing or damaged file,
 // values out of range, and a write that fails without harming the old file.
 #include "core/settings.h"
+#include "platform/prompt.h"
 
 #include "core/experiment_state.h"
 #include "platform/app_paths.h"
@@ -195,6 +196,7 @@ class SettingsFile : public ::testing::Test {
     state.app_path = test::scratch_dir();
     apply_start_settings();
   }
+  ScopedScriptedPrompts prompts;
 };
 
 TEST_F(SettingsFile, MissingFileKeepsTheStartValues) {
@@ -239,6 +241,10 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
     test::ScopedWriteLimit limit(16);  // a full disk
     EXPECT_FALSE(write_settings());
   }
+  ASSERT_EQ(prompts->shown.size(), 1u);
+  EXPECT_TRUE(prompts->shown[0].text.contains(QStringLiteral("Disk full\n\n") +
+                                                QDir::toNativeSeparators(settings_file_path())))
+      << prompts->shown[0].text.toStdString();
   EXPECT_EQ(test::read_bytes(settings_file_path()), before);
   EXPECT_FALSE(state.browser_mode);
   EXPECT_EQ(QDir(state.app_path).entryList(QDir::Files), QStringList{"zvk.txt"}) << "no temporary file is left";
@@ -250,6 +256,8 @@ TEST_F(SettingsFile, WriteUnderAFileFails) {
   state.app_path = blocker + "/sub";
   EXPECT_FALSE(write_settings());
   EXPECT_EQ(test::read_bytes(blocker), "x");
+  ASSERT_EQ(prompts->shown.size(), 1u);
+  EXPECT_TRUE(prompts->shown[0].text.contains(QStringLiteral("Path not found"))) << prompts->shown[0].text.toStdString();
 }
 
 TEST_F(SettingsFile, ZoomCaptionFollowsTheZoomMode) {

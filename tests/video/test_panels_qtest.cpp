@@ -161,6 +161,10 @@ class PanelsTest : public QObject {
     QCOMPARE(sp().shown.size(), size_t(1));
     QVERIFY(sp().shown[0].text.startsWith(QStringLiteral("Open Video File\n\nYou are in the browser mode.")));
     state.browser_mode = false;
+    // Buttons whose screens are not built yet say so rather than doing nothing.
+    sp().shown.clear();
+    click(VCR, QStringLiteral("Setupbutton"));
+    QCOMPARE(sp().texts(), QStringList{QStringLiteral("This part of Zelvan-Kinetics is not available yet.")});
   }
 
   void cleanupTestCase() {
