@@ -2,15 +2,15 @@
 
 #include "core/app_hooks.h"
 #include "marking/marking.h"
-#include "video/panels.h"
 #include "platform/controls.h"
 #include "support/test_support.h"
+#include "video/navigation.h"
+#include "video/panels.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <cmath>
 
 namespace zvk::test {
 
@@ -36,6 +36,8 @@ void MarkingFixture::SetUp() {
 
   reset_state_for_test();
   reset_experiment();  // lays out the panel: "Play >", "Data Set 1", Frame3 out of view
+  device->frames = 21;
+  device->open = true;
   state.video_open = true;
   state.params.max_frame = 20;
   recount_points();
@@ -63,16 +65,12 @@ void MarkingFixture::SetUp() {
     if (state.current_frame - state.params.frame_step >= state.params.min_frame)
       state.current_frame -= static_cast<int>(state.params.frame_step);
   };
-  // The program's update_data_index re-reads the position from the video device, which
-  // the pretend video has not got (it would read frame 0): this applies its index and
-  // time rule to the pretend frame instead.
+  // The program's own rule, reading the position from the device, which shows the
+  // pretend video's frame.
   h.update_data_index = [this] {
     calls << QStringLiteral("update_data_index");
-    state.data_index = static_cast<int>(
-        std::lround((state.current_frame - state.params.min_frame) / state.params.frame_step));
-    const int i = state.data_index;
-    if (i >= 0 && static_cast<std::size_t>(i) < state.t_values.size())
-      state.t_values[i] = static_cast<float>((state.current_frame - state.params.min_frame) / state.params.fps);
+    device->position = state.current_frame;
+    update_data_index();
   };
   h.clear_parameter_check = [this](const QString& item) { calls << QStringLiteral("uncheck ") + item; };
   h.pointer_position = [this] { return pointer; };

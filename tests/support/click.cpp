@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QtTest>
 
 namespace zvk::test {
@@ -16,6 +17,16 @@ void click(const QString& window, const QString& control) {
 void click(QAbstractButton* button) {
   QVERIFY(button);
   button->click();
+}
+
+void click(QWidget* widget, QPointF at, Qt::MouseButton button) {
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
 }
 
 }  // namespace zvk::test
