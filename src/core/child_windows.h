@@ -7,8 +7,21 @@
 namespace zvk {
 
 // The main window's width and height in twips; it can be minimised, never resized.
+// These are outer sizes, frame, caption and menu bar included.
 inline constexpr double MAIN_WIDTH_TWIPS = 9645;
 inline constexpr double MAIN_HEIGHT_TWIPS = 7230;
+
+// The document area under the menu bar: exactly as wide as the control panel's right
+// edge (left 7230 + width 2280) and as high as its bottom edge (6530), so the panels
+// fill it with no empty band. The window frame lies outside it.
+inline constexpr double CLIENT_WIDTH_TWIPS = 7230 + 2280;
+inline constexpr double CLIENT_HEIGHT_TWIPS = 6530;
+// Top of the readout panel; its height reaches the bottom of the document area.
+inline constexpr double READOUT_PANEL_TOP_TWIPS = 5430;
+
+// The document area in pixels at the current display scale: the edges of the panels
+// as they are rounded (each panel's left, top, width and height round separately).
+QSize client_size_px();
 
 // Places a child window `content` (its object name is the window's name) inside the
 // main window at the given twips geometry; `framed` gives it a fixed frame with a

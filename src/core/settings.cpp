@@ -34,14 +34,18 @@ std::optional<bool> parse_bool(const QString& value) {
 
 QString bool_text(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
-QString number_text(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
-
-// The fewest digits that read back to the same float ("29.97", not "29.9699993").
-QString float_text(float v) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+// Plain decimals with the fewest digits that read back to the same value: 100000,
+// not 1e+05; "29.97", not "29.9699993". A double's fixed form can run to 309 digits.
+template <class T>
+QString plain_number_text(T v) {
+  char buf[400];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (result.ec != std::errc()) return QString::number(static_cast<double>(v), 'f', 0);
   return QString::fromLatin1(buf, result.ptr - buf);
 }
+
+QString number_text(double v) { return plain_number_text(v); }
+QString float_text(float v) { return plain_number_text(v); }
 
 // One line's reader: takes the text of the line, stores the value in the Settings,
 // false when the line is bad.

@@ -12,7 +12,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
-#include "platform/video_device.h"
+#include "platform/video_backend.h"
 #include "video/frame_timing.h"
 #include "video/navigation.h"
 #include "video/panels.h"
@@ -210,7 +210,7 @@ void open_video_by_path() {
 
 void offer_video_rate() {
   if (!state.video_open) return;
-  const double rate = video_device_stream_info("physicsvideo").fps;
+  const double rate = video_backend().stream_info("physicsvideo").fps;
   if (!rate_differs(rate, state.settings.default_fps)) return;
   if (message_box(rate_question(rate, state.settings.default_fps), Buttons::YesNo) != Answer::Yes) return;
   state.previous_fps = state.params.fps;

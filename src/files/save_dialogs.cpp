@@ -355,8 +355,12 @@ class ExpParameters : public ChildDialog {
     };
     state.parameters_dialog_open = true;
     marking_hooks().clear_parameter_check = [](const QString& item) { clear_parameter_check(item); };
-    place(10, 10, vcr_left() - 20, vcrb_top() - 30);
+    // As large as its controls need and centred over the video, not over the whole
+    // video area: the passes that follow are worked in the video window.
+    place(centred_left(PARAMS_WIDTH), centred_top(PARAMS_HEIGHT), PARAMS_WIDTH, PARAMS_HEIGHT);
   }
+
+  static constexpr double PARAMS_WIDTH = 7140, PARAMS_HEIGHT = 4700;
 
   QCheckBox* box(const QString& item) const {
     if (item == QLatin1String("Video Scale")) return scale_;
@@ -433,7 +437,7 @@ class ExpParameters : public ChildDialog {
 
   void walk() {
     QPointer<ExpParameters> self(this);
-    move_to(10, OUT_OF_SIGHT, vcr_left() - 20, vcrb_top() - 30);
+    move_to(10, OUT_OF_SIGHT, PARAMS_WIDTH, PARAMS_HEIGHT);
     redraw_video_with_marks();
     auto alive = [&self] {
       QWidget* main = main_window();

@@ -44,6 +44,23 @@ void origin_mark(DrawingSurface& s, int width) {
   s.set_draw_width(1);
 }
 
+// The scale points marked so far (logical units, a coordinate of 0 or less is not
+// yet marked): a cross each, so the student sees the first point while placing the
+// second.
+void scale_points(DrawingSurface& s) {
+  const double arm = 6.0 / state.params.video_scale_x;
+  auto cross = [&](float lx, float ly) {
+    if (lx <= 0 || ly <= 0) return;
+    const double x = lx / state.params.video_scale_x, y = ly / state.params.video_scale_y;
+    s.line(x - arm, y, x + arm, y, state.current_point_color);
+    s.line(x, y - arm, x, y + arm, state.current_point_color);
+  };
+  s.set_draw_width(2);
+  cross(state.scale_point1_x, state.scale_point1_y);
+  cross(state.scale_point2_x, state.scale_point2_y);
+  s.set_draw_width(1);
+}
+
 std::vector<QPointF> three_point_differences(const std::vector<QPointF>& p, int last) {
   std::vector<QPointF> d(static_cast<std::size_t>(last) + 1);
   d[0] = -3 * p[0] + 4 * p[1] - p[2];
@@ -156,6 +173,7 @@ void draw_overlay(DrawingSurface& s) {
 
   state.circle_radius = circle_radius_for_size(state.circle_size);
   origin_mark(s, state.line_width);
+  if (state.new_scale_pending) scale_points(s);
 
   recount_points();
   if (!state.show_all_points) call_hook(marking_hooks().update_data_index);

@@ -58,7 +58,9 @@ float circle_radius_for_size(int circle_size);
 // The video-screen overlay on `surface` (coordinate system set to window metres,
 // (0, H) top-left to (W, 0) bottom-right). Draws on the surface's current layer;
 // circle outlines use its foreground colour. Sets circle_radius and recounts points;
-// with Show Current runs update_data_index first.
+// with Show Current runs update_data_index first. While scale points are being
+// marked, each point marked so far is a cross in current_point_color (arms of 6
+// logical units, 2 pixels wide).
 void draw_overlay(DrawingSurface& surface);
 
 // The graph-screen overlay: origin mark 2 pixels wide, every marked point of both

@@ -4,6 +4,7 @@
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "marking/marking_hooks.h"
+#include "platform/controls.h"
 #include "platform/prompt.h"
 
 #include <algorithm>
@@ -39,9 +40,19 @@ double positive_answer(const std::optional<QString>& answer) {
 
 }  // namespace
 
+void show_position_units() {
+  const bool pixels = state.new_scale_pending;
+  const QString vcrb = QStringLiteral("VCRB");
+  const QString x = pixels ? QStringLiteral("X (px)") : QStringLiteral("X (m)");
+  const QString y = pixels ? QStringLiteral("Y (px)") : QStringLiteral("Y (m)");
+  if (control_text(vcrb, QStringLiteral("Command2")) != x) set_control_text(vcrb, QStringLiteral("Command2"), x);
+  if (control_text(vcrb, QStringLiteral("Command3")) != y) set_control_text(vcrb, QStringLiteral("Command3"), y);
+}
+
 void start_new_scale() {
   state.new_scale_pending = false;
   state.new_origin_pending = false;
+  show_position_units();
   if (!state.video_open) {
     message_box(NO_VIDEO);
     return;
@@ -55,6 +66,7 @@ void start_new_scale() {
   if (a == Answer::Cancel) return;
   reset_scale_points();
   state.new_scale_pending = true;
+  show_position_units();
   call_hook(marking_hooks().refresh_video);
   call_hook(marking_hooks().update_readouts);
   call_hook(marking_hooks().redraw_overlay);
@@ -88,6 +100,7 @@ void finish_new_scale() {
     return;
   }
   state.new_scale_pending = false;
+  show_position_units();
   const double metres = positive_answer(
       input_box(QStringLiteral("Enter the Real-World distance, in meters, between the two points "
                                "you just marked."),
@@ -127,6 +140,7 @@ void start_new_origin() {
     return;
   }
   state.new_scale_pending = false;
+  show_position_units();
   state.new_origin_pending = true;
   if (message_box(QStringLiteral("Click the left mouse button where you want the new origin."),
                   Buttons::OkCancel) == Answer::Cancel)

@@ -10,6 +10,11 @@ namespace zvk {
 // Cancel leaves marking as it was (both pending modes are ended either way).
 void start_new_scale();
 
+// The X and Y readout buttons name the unit their readouts show: "X (px)" and
+// "Y (px)" while scale points are being marked (the readouts then give logical
+// units), "X (m)" and "Y (m)" otherwise.
+void show_position_units();
+
 // A click in scale-marking mode: point 1 (left button) or 2 (right button) takes
 // (cursor_x, cursor_y), in logical units, then finish_new_scale runs.
 void set_scale_point(int point);

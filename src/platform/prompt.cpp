@@ -1,25 +1,55 @@
 #include "platform/prompt.h"
 
+#include "platform/controls.h"
+
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace zvk {
 
 namespace {
 
+// The window a box belongs to: the main window while it shows, else the active
+// one. Qt centres a box on its parent and keeps it on the screen.
 QWidget* dialog_parent() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  if (QWidget* main = main_window(); main && main->isVisible()) return main;
   return QApplication::activeWindow();
+}
+
+// The prompt of an input box wraps at about 60 average characters, never wider than
+// two thirds of the screen.
+int prompt_wrap_width(const QWidget* box) {
+  const int chars = box->fontMetrics().averageCharWidth() * 60;
+  const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+  const int limit = screen ? screen->availableGeometry().width() * 2 / 3 : chars;
+  return std::min(chars, limit);
+}
+
+void wrap_prompt(QInputDialog& box) {
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    label->setWordWrap(true);
+    const int width = prompt_wrap_width(&box);
+    const int natural = label->fontMetrics().horizontalAdvance(label->text());
+    label->setFixedWidth(std::min(width, natural + 2));
+  }
 }
 
 class QtPrompts : public PromptBackend {
  public:
   Answer message_box(const QString& text, Buttons buttons, const QString& title) override {
+    // Qt wraps a message box's text itself (at most 500 pixels) and keeps it inside
+    // the screen.
     QMessageBox box(dialog_parent());
     box.setWindowTitle(title);
     box.setText(text);
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
       case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -37,11 +67,16 @@ class QtPrompts : public PromptBackend {
   }
   std::optional<QString> input_box(const QString& prompt, const QString& title,
                                    const QString& default_text) override {
-    bool ok = false;
-    QString text = QInputDialog::getText(dialog_parent(), title, prompt, QLineEdit::Normal,
-                                         default_text, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    // QInputDialog::getText would leave the prompt on one line, as wide as it is long.
+    QInputDialog box(dialog_parent());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(default_text);
+    wrap_prompt(box);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
   }
 };
 

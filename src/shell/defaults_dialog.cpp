@@ -177,6 +177,13 @@ class DefaultsDialog : public ChildDialog {
     return f;
   }
 
+  // A file-name box shows the start of its path, the whole path in its tooltip.
+  static void show_path(QLineEdit* box, const QString& path) {
+    box->setText(path);
+    box->setCursorPosition(0);
+    box->setToolTip(path);
+  }
+
   QPushButton* button(const char* name, const char* caption, double left, double top) {
     return place_control(new QPushButton(QString::fromLatin1(caption), this), QString::fromLatin1(name), left, top, 1800,
                          420);
@@ -190,11 +197,14 @@ class DefaultsDialog : public ChildDialog {
     auto* label = place_control(new QLabel(caption, g), QString::fromLatin1(name) + QStringLiteral("_label"), 120, 60,
                                 width - 240, 300);
     label->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
-    // A long caption gets a smaller face rather than losing its end.
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(caption) > label->width())
-      font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
+    // A caption longer than the group is wide takes a second line, in the same face
+    // as the others; the group's options move down by that line.
+    if (label->fontMetrics().horizontalAdvance(caption) > label->width()) {
+      label->setWordWrap(true);
+      const int extra = label->fontMetrics().lineSpacing();
+      label->resize(label->width(), label->height() + extra);
+      g->setProperty("option_shift", extra);
+    }
     on_press(label, [caption] {
       show_explanation(caption);
       return true;
@@ -211,6 +221,7 @@ class DefaultsDialog : public ChildDialog {
   QRadioButton* option(QGroupBox* g, const QString& name, const QString& caption, double left, double top,
                        double width = 1300) {
     auto* o = place_control(new QRadioButton(caption, g), name, left, top, width, 300);
+    o->move(o->x(), o->y() + g->property("option_shift").toInt());
     o->setStyleSheet(QStringLiteral("QRadioButton { color: red; }"));
     return o;
   }
@@ -311,7 +322,10 @@ class DefaultsDialog : public ChildDialog {
     place_control(new QLabel(QStringLiteral("Default File Name"), copy), QStringLiteral("temp_file_label"), 240, 640,
                   col_w_ - 480, 270);
     auto* temp_text = place_control(new QLineEdit(copy), QStringLiteral("temp_file_text"), 240, 890, col_w_ - 480, 300);
-    connect(temp_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.temp_file_name = t; });
+    connect(temp_text, &QLineEdit::textChanged, this, [this, temp_text](const QString& t) {
+      staged_.temp_file_name = t;
+      temp_text->setToolTip(t);
+    });
     auto copy_choice = [this](bool copy_on, bool automatic_on) {
       if (loading_) return;
       state.settings.copy_to_temp = copy_on;
@@ -335,7 +349,10 @@ class DefaultsDialog : public ChildDialog {
                   col_w_ - 480, 270);
     auto* capture_text =
         place_control(new QLineEdit(capture), QStringLiteral("capture_file_text"), 240, 890, col_w_ - 480, 300);
-    connect(capture_text, &QLineEdit::textChanged, this, [this](const QString& t) { staged_.capture_file_name = t; });
+    connect(capture_text, &QLineEdit::textChanged, this, [this, capture_text](const QString& t) {
+      staged_.capture_file_name = t;
+      capture_text->setToolTip(t);
+    });
     connect(cyes, &QRadioButton::toggled, this, [this](bool on) {
       if (on && !loading_) state.settings.allow_capture_save = true;
     });
@@ -411,8 +428,8 @@ class DefaultsDialog : public ChildDialog {
     load_preset("speed", state.settings.video_speed_delay, 0, 5000);
     if (!state.settings.copy_to_temp) select("copy_temp_no");
     else select(state.settings.copy_to_temp_automatic ? "copy_temp_automatic" : "copy_temp_yes");
-    find_text("capture_file_text")->setText(state.settings.capture_file_name);
-    find_text("temp_file_text")->setText(state.settings.temp_file_name);
+    show_path(find_text("capture_file_text"), state.settings.capture_file_name);
+    show_path(find_text("temp_file_text"), state.settings.temp_file_name);
     loading_ = false;
   }
 

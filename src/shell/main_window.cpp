@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -42,6 +43,10 @@ MainWindow::MainWindow() {
   area_->setObjectName(QStringLiteral("mdi_area"));
   area_->setBackground(QBrush(QColor(128, 128, 128)));
   setCentralWidget(area_);
+  // The window's size follows from its document area and the menu bar above it,
+  // whatever the menu bar's height; the frame lies outside.
+  area_->setFixedSize(client_size_px());
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   register_main_window(this);
   g_window = this;
   build_menus();
@@ -58,9 +63,10 @@ QAction* MainWindow::menu_action(const QString& menu_name) const {
 void MainWindow::build_menus() { build_main_menus(this); }
 
 void MainWindow::keep_fixed_size() {
-  const QSize fixed(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
-  setMinimumSize(fixed);
-  setMaximumSize(fixed);
+  area_->setFixedSize(client_size_px());
+  layout()->activate();
+  const QSize fixed = layout()->totalSizeHint();
+  setFixedSize(fixed);
   if (size() != fixed) resize(fixed);
 }
 
@@ -125,14 +131,13 @@ void start_up(const QString& command_line) {
   // Each step runs even when an earlier one failed.
   auto* w = new MainWindow();
   w->setAttribute(Qt::WA_DeleteOnClose);
+  w->layout()->activate();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
+    // Centred by its outer size, as the fixed 9645 x 7230 window was.
     const QSize size(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
-    w->setFixedSize(size);
     w->move(avail.x() + (avail.width() - size.width()) / 2,
             avail.y() + (avail.height() - size.height()) / 2 - twips_to_px(10));
-  } else {
-    w->setFixedSize(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
   }
 
   state.app_path = default_app_path();
@@ -208,13 +213,13 @@ void confirm_exit() {
                                QStringLiteral("Zelvan-Kinetics"));
   if (a != Answer::Cancel) {
     QCoreApplication::processEvents();
-    if (MainWindow* w = physics_mdi()) {
-      request_stop_of_running_loops();
-      close_video();
-      // Deleted later, never under a running loop.
-      w->hide();
-      w->deleteLater();
-    }
+    MainWindow* w = physics_mdi();
+    if (!w) return;
+    // Ends the program as a close by the frame does: the close runs shut_down and
+    // the window is deleted later, never under a running loop. Hiding alone left
+    // the process running with no window.
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (w->close()) QCoreApplication::quit();
     return;
   }
   if (state.video_open) {

@@ -6,6 +6,7 @@
 #include "marking/marking.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay.h"
+#include "marking/scale_origin.h"
 #include "platform/painter_surface.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
@@ -71,6 +72,8 @@ void install_marking() {
     return handle_video_key(e->key(), false);
   };
   in.draw_overlay = [](QImage& image) {
+    // Every way out of scale marking ends in a redraw: the readout units follow.
+    show_position_units();
     PainterSurface s(&image);
     s.set_foreground(QApplication::palette().color(QPalette::WindowText));
     if (state.video_mode == 1)

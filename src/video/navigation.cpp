@@ -355,6 +355,8 @@ void set_min_frame() {
   recount_points();
   seek_to_min_frame();
   update_readouts();
+  // The cleared marks leave the picture too.
+  redraw_overlay();
 }
 
 void set_max_frame() {
@@ -386,6 +388,7 @@ void set_frame_step() {
   recount_points();
   seek_to_min_frame();
   update_data_index();
+  redraw_overlay();
 }
 
 void mark_min_frame() {
@@ -395,6 +398,7 @@ void mark_min_frame() {
   clear_marks();
   recount_points();
   update_readouts();
+  redraw_overlay();
 }
 
 void mark_max_frame() {
@@ -403,6 +407,8 @@ void mark_max_frame() {
   clamp_frame_range();
   recount_points();
   update_readouts();
+  // Marks past a lowered maximum are no longer drawn.
+  redraw_overlay();
 }
 
 static std::optional<double> ask_fps(const QString& prompt) {
@@ -425,6 +431,8 @@ void set_fps_video() {
     state.params.fps = state.settings.default_fps = static_cast<float>(*answer);
     rescale_times();
     write_settings();
+    // The times behind the vectors changed.
+    redraw_overlay();
   }
 }
 

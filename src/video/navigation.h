@@ -57,7 +57,9 @@ bool play_loop_running();
 // Ends a running play loop at its next frame (a close or a new video is coming).
 void request_stop_of_running_loops();
 
-// The input boxes of the Min Frame, Max Frame and Step by buttons.
+// The input boxes of the Min Frame, Max Frame and Step by buttons, and the advanced
+// panel's Mark buttons. Each that changes the range redraws the overlay, so marks
+// that were cleared (or now lie past the range) leave the picture at once.
 void set_min_frame();
 void set_max_frame();
 void set_frame_step();

@@ -50,10 +50,12 @@ std::map<QString, std::function<void()>>& outward_actions() {
   return actions;
 }
 
+// Every panel action ends by giving the keyboard back to the video window (when
+// the video screen still shows and no dialog came up in front).
 void connect_button(QPushButton* b, std::function<void()> handler) {
   QObject::connect(b, &QPushButton::clicked, b, [b, handler] {
-    if (panel_button_help(b)) return;
-    handler();
+    if (!panel_button_help(b)) handler();
+    focus_video_window();
   });
 }
 
@@ -87,14 +89,8 @@ QWidget* build_vcr() {
   connect_button(button(adv, "Command24", "Step>>", 900, 700, 780, 380), advanced_step_forward_button);
   connect_button(button(adv, "Command23", "<<Step", 120, 700, 780, 380), advanced_step_back_button);
   connect_button(button(adv, "Command6", "Pause", 120, 1120, 1560, 380), pause_button);
-  connect_button(button(adv, "Command18", "Mark Min Frame", 120, 1540, 1560, 380), [] {
-    mark_min_frame();
-    redraw_overlay();
-  });
-  connect_button(button(adv, "Command17", "Mark Max Frame", 120, 1960, 1560, 380), [] {
-    mark_max_frame();
-    redraw_overlay();
-  });
+  connect_button(button(adv, "Command18", "Mark Min Frame", 120, 1540, 1560, 380), mark_min_frame);
+  connect_button(button(adv, "Command17", "Mark Max Frame", 120, 1960, 1560, 380), mark_max_frame);
   connect_button(button(adv, "Command16", "Stop", 120, 2380, 1560, 380), stop_button);
   // Holds the play direction below the frame's visible area; never seen.
   auto* dir = button(adv, "Command20", "Forward", 120, 3200, 1560, 400);
@@ -144,8 +140,8 @@ QWidget* build_vcrb() {
     l->setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; }").arg(r.color.name()));
     l->setGeometry(twips_rect(left + 1200, 300, 1050, 345));
     QObject::connect(b, &QPushButton::clicked, b, [b] {
-      if (panel_button_help(b)) return;
-      readout_button(b->objectName());
+      if (!panel_button_help(b)) readout_button(b->objectName());
+      focus_video_window();
     });
   }
   return vcrb;
@@ -202,7 +198,10 @@ void load_control_panels() {
   if (!find_window(QStringLiteral("VCR"))) add_child_window(build_vcr(), 7230, 0, 2280, 6530);
   place_basic_video_frame();
   if (!find_window(QStringLiteral("VCRB")))
-    add_child_window(build_vcrb(), 10, 5430, MAIN_WIDTH_TWIPS - 2280, 1090);
+    // Down to the bottom of the document area (1100 rather than 1090), so no grey
+    // line shows under the readouts.
+    add_child_window(build_vcrb(), 10, READOUT_PANEL_TOP_TWIPS, MAIN_WIDTH_TWIPS - 2280,
+                     CLIENT_HEIGHT_TWIPS - READOUT_PANEL_TOP_TWIPS);
   arrange_readouts();
 }
 

@@ -49,7 +49,7 @@ bool show_open_progress(double fraction) {
 }
 
 void end_open_progress() {
-  video_device_set_open_progress({});
+  video_backend().set_open_progress({});
   if (g_open_progress) {
     g_open_progress->hide();
     g_open_progress->deleteLater();
@@ -109,7 +109,7 @@ void open_video() {
     state.measure_video_size = true;
     state.avi_device = true;
     g_open_cancelled = false;
-    video_device_set_open_progress(show_open_progress);
+    video_backend().set_open_progress(show_open_progress);
     send_video_command(open_command(QStringLiteral("AVIVideo")));
     if (g_open_cancelled) {
       // Cancelled while the frames were counted: the open fails without a word.
@@ -131,7 +131,7 @@ void open_video() {
       }
     }
     end_open_progress();
-    state.frame_times = state.video_open ? video_device_frame_times("physicsvideo") : std::vector<double>{};
+    state.frame_times = state.video_open ? video_backend().frame_times("physicsvideo") : std::vector<double>{};
     send_video_command(QStringLiteral("window physicsvideo handle ") + number_text(handle_for(video_window())));
     apply_video_geometry();
     send_video_command(QStringLiteral("status physicsvideo length wait"));

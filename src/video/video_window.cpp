@@ -13,7 +13,10 @@
 #include "video/video_commands.h"
 #include "video/video_input.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,6 +95,23 @@ void unload_video_window() {
   if (!w) return;
   g_video = nullptr;
   close_child_window(w);
+}
+
+void focus_video_window() {
+  VideoWindow* w = g_video.data();
+  if (!w || !w->isVisible() || state.video_mode != 1 || QApplication::activeModalWidget()) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (area) {
+    // A dialog that the action opened in view keeps the keyboard; one moved out of
+    // sight (the parameters window while its steps run) does not.
+    for (QMdiSubWindow* other : area->subWindowList()) {
+      if (other == sub || !other->isVisible() || !other->property("fixed_frame").toBool()) continue;
+      if (area->viewport()->rect().intersects(other->geometry())) return;
+    }
+    if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
+  }
+  w->setFocus(Qt::OtherFocusReason);
 }
 
 void clear_video_window_image() {

@@ -39,6 +39,11 @@ VideoWindow* load_video_window();
 // Unloads the video window: closes the video, deletes the window later.
 void unload_video_window();
 
+// Gives the keyboard back to the video window after a panel action, so Page Up/Down
+// and the arrow keys act on the video again: when it shows on the video screen and
+// the action left no dialog in front (a modal box or a child dialog in view).
+void focus_video_window();
+
 // Clears the overlay layer (the persistent image) of the video window.
 void clear_video_window_image();
 

@@ -3,6 +3,7 @@
 // ends), and the mass window.
 #include "core/child_dialog.h"
 #include "core/experiment_state.h"
+#include "files/open_dialog.h"
 #include "files/opening.h"
 #include "files/save_dialogs.h"
 #include "platform/clipboard.h"
@@ -22,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -316,6 +320,72 @@ class SaveDialogsTest : public QObject {
     if (state.params.mass2 != 3.0f)  // a kept mass leaves its readout alone
       QCOMPARE(control_text(QStringLiteral("VCRB"), QStringLiteral("Label14")), format_number(state.params.mass2));
     QVERIFY(!find_dialog(MASS));
+  }
+
+  // Every dialog is a fixed child window: caption and close box only, no icon or
+  // system menu, and neither the frame nor a double click on the caption resizes it.
+  void dialogsHaveFixedFramesWithACloseBoxOnly_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Save Data") << QStringLiteral("Save_dat_txt");
+    QTest::newRow("Save Data As") << QStringLiteral("data_save_as");
+    QTest::newRow("mass window") << MASS;
+    QTest::newRow("Experimental Parameters") << EXP;
+    QTest::newRow("Physics Files") << QStringLiteral("physics_file_open");
+    QTest::newRow("Video File Options") << QStringLiteral("video_file_options");
+  }
+
+  void dialogsHaveFixedFramesWithACloseBoxOnly() {
+    QFETCH(QString, name);
+    if (name == QLatin1String("Save_dat_txt")) show_save_dat_txt();
+    else if (name == QLatin1String("data_save_as")) show_data_save_as();
+    else if (name == MASS) show_m_or_i(1);
+    else if (name == EXP) show_exp_parameters();
+    else if (name == QLatin1String("physics_file_open")) show_physics_file_open();
+    else video_file_options([] {});
+    ChildDialog* d = find_dialog(name);
+    QVERIFY(d);
+    auto* frame = qobject_cast<QMdiSubWindow*>(d->parentWidget());
+    QVERIFY(frame);
+    const Qt::WindowFlags flags = frame->windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowShadeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    // The close box is drawn (the styles want the system-menu hint for it), the
+    // menu is gone and the icon is blank: no toolkit logo.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.titleBarFlags = flags;
+    bar.subControls = QStyle::SC_TitleBarCloseButton;
+    bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    QVERIFY(!frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame).isEmpty());
+    QVERIFY(!frame->systemMenu());
+    const QImage icon = frame->windowIcon().pixmap(16).toImage();
+    QVERIFY(!icon.isNull());
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
+    QCOMPARE(frame->minimumSize(), frame->maximumSize());
+    const QRect before = frame->geometry();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, 4));
+    QCoreApplication::processEvents();
+    QVERIFY(!frame->isMaximized());
+    QCOMPARE(frame->geometry(), before);
+    d->unload();
+    QCoreApplication::processEvents();
+  }
+
+  // The parameters window leaves part of the video in view.
+  void parametersWindowDoesNotCoverTheWholeVideo() {
+    QVERIFY(load_video_window());
+    show_exp_parameters();
+    ChildDialog* d = find_dialog(EXP);
+    QVERIFY(d);
+    const QRect dialog = d->parentWidget()->geometry();
+    const QRect video = video_window()->parentWidget()->geometry();
+    QVERIFY(!dialog.contains(video));
+    // Every control of it is inside it.
+    for (QWidget* c : d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      QVERIFY2(d->rect().contains(c->geometry()), qPrintable(c->objectName()));
   }
 
   void cleanupTestCase() { delete window_.data(); }

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -308,6 +309,41 @@ class DefaultsDialogTest : public QObject {
     QCOMPARE(state.settings.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
     QCOMPARE(state.settings.capture_file_name, QStringLiteral("/tmp/cap.avi"));
     QCOMPARE(state.settings.video_speed_delay, 0.0);
+  }
+
+  // The seven captions of page 1 share the dialog's face, each shown whole (a long
+  // one on two lines, above its options); the file-name boxes show the start of a
+  // long path and the whole path in their tooltip.
+  void captionsShareOneFaceAndPathsShowTheirStart() {
+    state.settings.temp_file_name =
+        QStringLiteral("/home/student/.local/share/zelvan-kinetics/a-long-folder-name/zvktemp.avi");
+    open();
+    QWidget* dialog = find_window(DLG);
+    QVERIFY(dialog);
+    for (const char* page : {"page1", "page2"}) {
+      QList<QLabel*> captions;
+      for (QLabel* l : find_control(DLG, QString::fromLatin1(page))->findChildren<QLabel*>())
+        if (l->objectName().endsWith(QLatin1String("_label")) &&
+            l->parentWidget()->objectName() == l->objectName().chopped(6) + QStringLiteral("_frame"))
+          captions << l;  // the group's caption, not a "Default File Name" label
+      QCOMPARE(captions.size(), QByteArray(page) == "page1" ? 7 : 6);
+      for (QLabel* l : captions) {
+        QCOMPARE(l->font().pointSizeF(), dialog->font().pointSizeF());
+        const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+        QVERIFY2(l->wordWrap() || l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
+        QVERIFY2(needed <= l->height(), qPrintable(l->text()));
+        // Its options lie below it.
+        for (QRadioButton* o : l->parentWidget()->findChildren<QRadioButton*>())
+          QVERIFY2(o->y() >= l->geometry().bottom(), qPrintable(o->objectName()));
+      }
+    }
+
+    auto* box = qobject_cast<QLineEdit*>(find_control(DLG, QStringLiteral("temp_file_text")));
+    QVERIFY(box);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(box->toolTip(), state.settings.temp_file_name);
+    box->setText(QStringLiteral("/tmp/other.avi"));
+    QCOMPARE(box->toolTip(), QStringLiteral("/tmp/other.avi"));
   }
 
   void cleanupTestCase() {

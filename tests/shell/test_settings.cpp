@@ -57,6 +57,31 @@ TEST(SettingsFormat, StartValuesAsLines) {
                                           "-1", "/home/student/labs", "2"}));
 }
 
+// Numbers are plain decimals: a large speed delay or rate never turns into "1e+05".
+TEST(SettingsFormat, NumbersArePlainDecimals) {
+  struct Case {
+    double delay;
+    float fps;
+    const char* delay_text;
+    const char* fps_text;
+  };
+  const Case cases[] = {{0, 30, "0", "30"},
+                        {100000, 29.97f, "100000", "29.97"},
+                        {1234567.25, 1000000, "1234567.25", "1000000"},
+                        {0.0001, 0.5f, "0.0001", "0.5"}};
+  for (const Case& c : cases) {
+    Settings s;
+    s.video_speed_delay = c.delay;
+    s.default_fps = c.fps;
+    const QStringList lines = format_settings(s);
+    EXPECT_EQ(lines[3].toStdString(), c.delay_text);
+    EXPECT_EQ(lines[8].toStdString(), c.fps_text);
+    const SettingsParse p = parse_settings(lines, Settings{});
+    EXPECT_EQ(p.values.video_speed_delay, c.delay);
+    EXPECT_EQ(p.values.default_fps, c.fps);
+  }
+}
+
 TEST(SettingsParse, RoundTrip) {
   const SettingsParse p = parse_settings(changed_lines(), Settings{});
   EXPECT_TRUE(p.complete);

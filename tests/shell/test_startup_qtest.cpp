@@ -10,6 +10,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,8 +102,10 @@ class StartupTest : public QObject {
   void mainWindowKeepsItsSize() {
     ScopedScriptedPrompts script;
     fresh_start(QString(), *script);
-    const QSize fixed(twips_to_px(MAIN_WIDTH_TWIPS), twips_to_px(MAIN_HEIGHT_TWIPS));
-    QCOMPARE(fixed, QSize(643, 482));
+    // The document area is the panels' 9510 x 6530 twips; the menu bar sits above it.
+    QCOMPARE(window_->area()->size(), QSize(634, 435));
+    const QSize fixed = window_->size();
+    QCOMPARE(fixed, QSize(634, 435 + window_->menuBar()->height()));
     window_->resize(300, 200);
     QCoreApplication::processEvents();
     QCOMPARE(window_->size(), fixed);
@@ -137,6 +144,33 @@ class StartupTest : public QObject {
     QVERIFY(window_);
   }
 
+  // No grey band below the panels or right of VCR: the document area ends where they do.
+  void clientAreaAndPanelsLineUp_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 1.5") << 1.5;
+  }
+
+  void clientAreaAndPanelsLineUp() {
+    QFETCH(double, scale);
+    ScopedScriptedPrompts script;
+    set_display_scale(scale);
+    fresh_start(QString(), *script);
+    QCoreApplication::processEvents();
+    QMdiArea* area = window_->area();
+    QWidget* vcr = find_window(QStringLiteral("VCR"))->parentWidget();
+    QWidget* vcrb = find_window(QStringLiteral("VCRB"))->parentWidget();
+    QCOMPARE(vcr->parentWidget(), area->viewport());
+    QCOMPARE(vcr->geometry().right() + 1, area->width());
+    QCOMPARE(vcr->geometry().bottom() + 1, area->height());
+    QCOMPARE(vcrb->geometry().bottom() + 1, area->height());
+    QCOMPARE(vcrb->x(), twips_to_px(10));
+    // The window holds the menu bar and the document area, nothing more.
+    QCOMPARE(area->geometry().top(), window_->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(window_->size(), QSize(area->width(), area->geometry().bottom() + 1));
+    set_display_scale(1.0);
+  }
+
   void displayScaleIsUniformAndOverridable() {
     QCOMPARE(choose_display_scale(7230, 0), 1.0);
     QCOMPARE(choose_display_scale(7230, 600), 1.0);
@@ -146,6 +180,27 @@ class StartupTest : public QObject {
     QCOMPARE(twips_to_px(7200), 960);
     set_display_scale(1.0);
     QCOMPARE(twips_to_px(7200), 480);
+  }
+
+  // Exit ends the program as a close by the frame does: the event loop returns.
+  void exitEndsTheEventLoop() {
+    ScopedScriptedPrompts script;
+    fresh_start(QString(), *script);
+    script->answers.push_back(Answer::Ok);  // "Exit Zelvan-Kinetics?"
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, [] {
+      auto* exit = qobject_cast<QPushButton*>(find_control(QStringLiteral("VCR"), QStringLiteral("Command1")));
+      QVERIFY(exit);
+      exit->click();
+    });
+    QTimer watchdog;  // still running after five seconds: Exit did not end the program
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(quitting.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window_);
   }
 
   void cleanupTestCase() { delete window_.data(); }
