@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -29,6 +30,26 @@ void ensure_app() {
   static char name[] = "zvk_test";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
+}
+
+void prepare_test_platform(QSize screen) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && (platform != "offscreen" || !screen.isValid())) return;
+  if (!screen.isValid()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return;
+  }
+  static QTemporaryDir dir;  // the platform reads the file when the application starts
+  const QString path = dir.filePath(QStringLiteral("screen.json"));
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly))
+    f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(screen.width())
+                .arg(screen.height())
+                .toUtf8());
+  f.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
 }
 
 void reset_state_for_test() {

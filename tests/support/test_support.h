@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSize>
 #include <QString>
 
 namespace zvk::test {
@@ -24,14 +25,21 @@ void ensure_app();
 // scripted prompts. Close an open video before: the fresh record says none is open.
 void reset_state_for_test();
 
+// Before the QApplication of a test program: the offscreen platform unless another one
+// is set; with a `screen` size, the offscreen platform has one screen of that many
+// pixels at 96 dpi.
+void prepare_test_platform(QSize screen = QSize());
+
 }  // namespace zvk::test
 
 // main() of a Qt Test program: the offscreen platform unless one is set, so a test
-// program also runs by hand on a machine without a display.
-#define ZVK_QTEST_MAIN(TestClass)                                                               \
-  int main(int argc, char** argv) {                                                             \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
-    QApplication app(argc, argv);                                                               \
-    TestClass test;                                                                             \
-    return QTest::qExec(&test, argc, argv);                                                     \
+// program also runs by hand on a machine without a display; ZVK_QTEST_MAIN_ON_SCREEN
+// gives the offscreen platform a screen of `width` x `height` pixels.
+#define ZVK_QTEST_MAIN_ON_SCREEN(TestClass, width, height) \
+  int main(int argc, char** argv) {                        \
+    zvk::test::prepare_test_platform(QSize(width, height)); \
+    QApplication app(argc, argv);                          \
+    TestClass test;                                        \
+    return QTest::qExec(&test, argc, argv);                \
   }
+#define ZVK_QTEST_MAIN(TestClass) ZVK_QTEST_MAIN_ON_SCREEN(TestClass, -1, -1)
