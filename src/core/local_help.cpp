@@ -81,8 +81,8 @@ void add_panel_entries(std::map<Key, std::function<QString()>>& t) {
   auto add = [&t](const QString& window, const char* control, QString text) {
     t[{window, QString::fromLatin1(control)}] = [text] { return text; };
   };
-  // "Exit" (Command1) explains itself in confirm_exit; "Forward" (Command20) and the
-  // four readout buttons of VCRB never explain.
+  // "Forward" (Command20) and the four readout buttons of VCRB never explain.
+  add(VCR, "Command1", titled(QStringLiteral("Exit"), {QStringLiteral("Use this button to exit Zelvan-Kinetics.")}));
   add(VCR, "Command22",
       titled(QStringLiteral("Open Video File"),
              {QStringLiteral("This button does not work in the browser mode.  If you want to operate in the "

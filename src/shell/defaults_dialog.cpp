@@ -539,13 +539,6 @@ QString defaults_explanation(const QString& caption) {
 }
 
 void open_defaults() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral(
-        "Use this menu item to change Zelvan-Kinetics Defaults.  These default settings are user preferences and will "
-        "remain when you run Zelvan-Kinetics again.  The defaults are saved in the zvk.txt file in the folder ") +
-                settings_folder() + QLatin1Char('.'));
-    return;
-  }
   if (state.settings.defaults_locked) {
     message_box(QStringLiteral("The Defaults have been locked."));
     return;

@@ -204,11 +204,6 @@ void shut_down() {
 }
 
 void confirm_exit() {
-  if (state.local_help_on) {
-    message_box(message_lines({QStringLiteral("Exit"), QString(),
-                               QStringLiteral("Use this button to exit Zelvan-Kinetics.")}));
-    return;
-  }
   const Answer a = message_box(QStringLiteral("Exit Zelvan-Kinetics?"), Buttons::OkCancel,
                                QStringLiteral("Zelvan-Kinetics"));
   if (a != Answer::Cancel) {

@@ -4,6 +4,7 @@
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/readouts.h"
+#include "core/settings.h"
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
@@ -78,14 +79,36 @@ void inertia_dialog(int object) {
   }
 }
 
-void wire_main_menus() {
+void add_video_menu_help() {
   add_marking_menu_help();
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("fps"),
+                 QStringLiteral("This menu option sets the Frames Per Second and affects the time interval for "
+                                "analysis.  Use this menu item to set the FPS capture rate when capturing video from "
+                                "within Zelvan-Kinetics."));
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_stretch"),
+                 message_lines({QStringLiteral("Use this menu item to toggle the zoom through"),
+                                QStringLiteral("Stretch to Window, Zoom by 1x,"),
+                                QStringLiteral("Zoom by 0.5x and Zoom by 2x.")}));
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_copy"),
+                 QStringLiteral("Use this menu item to copy the video image onto the clipboard.  You can then paste "
+                                "this image into another application.  This option may not work correctly if the "
+                                "Video-Stretch menu option is not checked."));
+  // The settings folder is known only once the settings are read: built when shown.
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("defaults"), [] {
+    return QStringLiteral("Use this menu item to change Zelvan-Kinetics Defaults.  These default settings are user "
+                          "preferences and will remain when you run Zelvan-Kinetics again.  The defaults are saved in "
+                          "the zvk.txt file in the folder ") +
+           settings_folder() + QLatin1Char('.');
+  });
   add_local_help(MAIN_MENU_WINDOW, QStringLiteral("gravity_local"),
                  message_lines({QStringLiteral("Gravity"), QString(),
                                 QStringLiteral("This is the local gravitational field strength.  This value is used in "
                                                "gravitational potential energy calculations.  For analysis purposes, "
                                                "you may change this value.")}));
 
+}
+
+void wire_main_menus() {
   menu("cursor_cross", [] { choose_video_cursor(2); });
   menu("cursor_up_arrow", [] { choose_video_cursor(10); });
   menu("cursor_size", [] { choose_video_cursor(5); });

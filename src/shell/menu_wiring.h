@@ -6,6 +6,8 @@ namespace zvk {
 
 // Run once after the menus are built; safe to run again.
 void wire_main_menus();
+// The local-help explanations of the video screen's menu items, in the explanation table.
+void add_video_menu_help();
 
 // The parameter dialogs of the Gravity item and of Options - Gravity, Mass 1,
 // Mass 2, Inertia 1 and Inertia 2. An answer that is not above 0 changes nothing.

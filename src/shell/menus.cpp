@@ -5,6 +5,7 @@
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
 #include "shell/main_window.h"
+#include "shell/menu_wiring.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ void set_shown(const QString& name, bool visible, bool enabled) {
 void build_main_menus(MainWindow* window) {
   QMenuBar* bar = window->menuBar();
   bar->setNativeMenuBar(false);
+  add_video_menu_help();
 
   QMenu* cursor = add_menu(bar, QStringLiteral("Video_cursor"), QStringLiteral("Cursor"));
   for (const char* c : {"Cross", "Up Arrow", "Size"}) add_item(cursor, QStringLiteral("cursor"), QString::fromLatin1(c), true);

@@ -416,12 +416,6 @@ static std::optional<double> ask_fps(const QString& prompt) {
 }
 
 void set_fps_video() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("This menu option sets the Frames Per Second and affects the time interval for "
-                               "analysis.  Use this menu item to set the FPS capture rate when capturing video from "
-                               "within Zelvan-Kinetics."));
-    return;
-  }
   const auto answer = ask_fps(QStringLiteral(
       "This is the frames per second value.  For NTSC, this value is 30 FPS.  For PAL, this value is 25 FPS.  If you "
       "are using a high speed camera or time lapse photography, you may change the value by entering a new value "

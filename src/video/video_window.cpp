@@ -215,10 +215,6 @@ void cycle_zoom() {
   const QStringList intro{QStringLiteral("Use this menu item to toggle the zoom through"),
                           QStringLiteral("Stretch to Window, Zoom by 1x,"),
                           QStringLiteral("Zoom by 0.5x and Zoom by 2x.")};
-  if (state.local_help_on) {
-    message_box(message_lines(intro));
-    return;
-  }
   static const char* now[] = {"The video is now stretched to the window.", "The zoom is now 1x.",
                               "The zoom is now 0.5x.", "The zoom is now 2x."};
   static const char* next[] = {"Continuing will change the zoom to 1x.", "Continuing will change the zoom to 0.5x.",
@@ -242,12 +238,6 @@ void cycle_zoom() {
 }
 
 void copy_video_picture() {
-  if (state.local_help_on) {
-    message_box(QStringLiteral("Use this menu item to copy the video image onto the clipboard.  You can then paste "
-                               "this image into another application.  This option may not work correctly if the "
-                               "Video-Stretch menu option is not checked."));
-    return;
-  }
   VideoWindow* win = g_video.data();
   if (!state.video_open || !win) return;
   QWidget* frame = win->parentWidget() ? win->parentWidget() : win;

@@ -292,7 +292,8 @@ class DefaultsDialogTest : public QObject {
 
   void localHelpExplainsTheMenuItem() {
     state.local_help_on = true;
-    open_defaults();
+    QVERIFY(menu_item(QStringLiteral("defaults")));
+    menu_item(QStringLiteral("defaults"))->trigger();
     state.local_help_on = false;
     QVERIFY(!defaults_dialog_loaded());
     QVERIFY(sp().texts().last().startsWith(QStringLiteral("Use this menu item to change Zelvan-Kinetics Defaults.")));
