@@ -138,9 +138,7 @@ class StartupTest : public QObject {
     fresh_start(QString(), *script);
     script->shown.clear();
     state.local_help_on = true;
-    auto* exit = qobject_cast<QPushButton*>(find_control(QStringLiteral("VCR"), QStringLiteral("Command1")));
-    QVERIFY(exit);
-    exit->click();
+    test::click(QStringLiteral("VCR"), QStringLiteral("Command1"));
     state.local_help_on = false;
     QCOMPARE(script->texts(), QStringList{QStringLiteral("Exit\n\nUse this button to exit Zelvan-Kinetics.")});
     QVERIFY(window_);
