@@ -2,7 +2,7 @@
 // files with and without our chunk, a foreign "LIST" chunk, an odd-sized chunk and a
 // non-RIFF file.
 #include "files/avi_chunk.h"
-#include "files/riff_bytes.h"
+#include "support/riff_bytes.h"
 
 #include <QDir>
 #include <QFile>

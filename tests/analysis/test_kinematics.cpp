@@ -1,6 +1,6 @@
 #include "analysis/kinematics.h"
 
-#include "analysis/marks.h"
+#include "support/marks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "analysis/rotation.h"
 #include "analysis/spring.h"
 
-#include "analysis/marks.h"
+#include "support/marks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "files/avi_chunk.h"
 
 #include "core/experiment_state.h"
-#include "files/riff_bytes.h"
-#include "files/scratch_files.h"
-#include "files/write_limit.h"
 #include "platform/prompt.h"
+#include "support/riff_bytes.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,8 +275,7 @@ TEST(AviChunk, FailedAppendLeavesTheFileAsItWas) {
 class AviState : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_experiment();
-    state.avi_params_found = false;
+    test::reset_state_for_test();
     set_video_reopen_hooks([this] { calls += "close;"; }, [this] { calls += "open;"; });
   }
   void TearDown() override { set_video_reopen_hooks({}, {}); }

@@ -3,10 +3,10 @@
 #include "files/data_file.h"
 
 #include "core/experiment_state.h"
-#include "files/scratch_files.h"
-#include "files/write_limit.h"
 #include "platform/prompt.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,11 +293,8 @@ TEST(DataFile, TruncatedFileKeepsItsCompletePoints) {
 class DataFileState : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.settings.max_points = 50;
-    resize_data_arrays();
-    reset_experiment();
+    test::reset_state_for_test();
     state.last_frame = 100;
-    state.data_file_path.clear();
   }
   ScopedScriptedPrompts prompts;
 
@@ -383,10 +380,7 @@ TEST_F(DataFileState, FileCutAfterItsFifthPointKeepsFivePointsAndZeroOrigin) {
   QByteArray bytes = test::read_bytes(path);
   QList<QByteArray> lines = bytes.split('\n');
   bytes = lines.mid(0, 24).join('\n') + '\n';  // 19 header lines and 5 points
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-  f.close();
+  ASSERT_TRUE(test::write_bytes(path, bytes));
   reset_experiment();
   state.params.fps = 12;
   EXPECT_EQ(read_data_file(path), DataFileOutcome::Truncated);

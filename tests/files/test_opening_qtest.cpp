@@ -10,6 +10,8 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
+#include "support/click.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"
@@ -29,18 +31,13 @@
 #include <system_error>
 
 using namespace zvk;
+using test::click;
 
 namespace {
 const QString BALL = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
 const QString OPEN = QStringLiteral("physics_file_open");
 const QString DEFAULTS_MESSAGE =
     QStringLiteral("Experimental parameters could not be found.  Default parameters will be used.");
-
-void write_file(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 QStringList list_entries(const QString& list) {
   QStringList out;
@@ -55,12 +52,6 @@ void select_entry(const QString& list, const QString& name) {
   const auto items = l->findItems(name, Qt::MatchExactly);
   QVERIFY2(!items.isEmpty(), qPrintable(name));
   l->setCurrentItem(items.first());
-}
-
-void click(const QString& window, const QString& name) {
-  auto* b = qobject_cast<QAbstractButton*>(find_control(window, name));
-  QVERIFY2(b, qPrintable(name));
-  b->click();
 }
 }  // namespace
 
@@ -88,16 +79,7 @@ class OpeningTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    state.app_path = app_dir_.path();
-    state.settings.max_points = 50;
-    state.browser_mode = false;
-    state.settings.default_fps = 30;
-    state.settings.advanced_interface = false;
-    state.settings.allow_data_retrieval = false;
-    state.settings.copy_to_temp = state.settings.copy_to_temp_automatic = false;
-    state.last_open_directory.clear();
-    state.last_open_drive.clear();
-    resize_data_arrays();
+    test::reset_video_screen(app_dir_.path());
   }
 
   void cleanup() {
@@ -141,12 +123,8 @@ class OpeningTest : public QObject {
 
   void copyToTempCopiesAndKeepsTheSource() {
     const QString src = clip_copy(BALL, QStringLiteral("ball.avi"));
-    write_file(QDir(QFileInfo(src).path()).filePath(QStringLiteral("ball.txt")), "2,30,200");
-    const QByteArray original = [&] {
-      QFile f(src);
-      f.open(QIODevice::ReadOnly);
-      return f.readAll();
-    }();
+    QVERIFY(test::write_bytes(QDir(QFileInfo(src).path()).filePath(QStringLiteral("ball.txt")), "2,30,200"));
+    const QByteArray original = test::read_bytes(src);
     const QString target = QDir(test::scratch_dir()).filePath(QStringLiteral("sub/zvktemp.avi"));
     state.settings.temp_file_name = target;
     state.video_file = src;
@@ -221,7 +199,7 @@ class OpeningTest : public QObject {
     QFETCH(QByteArray, text);
     const QString clip = name.endsWith(QLatin1String(".mpeg")) ? QStringLiteral("projectile_mpg_352x240.mpg") : BALL;
     const QString path = clip_copy(clip, name);
-    write_file(replace_extension(path, QStringLiteral("txt")), text);
+    QVERIFY(test::write_bytes(replace_extension(path, QStringLiteral("txt")), text));
     open_video_by_path(path);
     QVERIFY(state.video_open);
     QVERIFY(!sp().texts().contains(DEFAULTS_MESSAGE));
@@ -260,7 +238,7 @@ class OpeningTest : public QObject {
   void fileListsFollowThePatternsInAnyCase() {
     const QString dir = test::scratch_dir();
     for (const char* n : {"a.AVI", "b.mpeg", "c.Mp4", "d.MOV", "e.zvk", "f.avi.csv", "g.dat", "h.DAT", "i.txt"})
-      write_file(QDir(dir).filePath(QString::fromLatin1(n)), "x");
+      QVERIFY(test::write_bytes(QDir(dir).filePath(QString::fromLatin1(n)), "x"));
     QDir(dir).mkdir(QStringLiteral("sub"));
     state.last_open_directory = dir;
     show_physics_file_open();

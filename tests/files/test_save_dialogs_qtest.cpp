@@ -11,6 +11,8 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
+#include "support/click.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"
@@ -33,16 +35,11 @@
 #include <functional>
 
 using namespace zvk;
+using test::click;
 
 namespace {
 const QString EXP = QStringLiteral("exp_parameters");
 const QString MASS = QStringLiteral("m_or_i");
-
-void click(const QString& window, const QString& name) {
-  auto* b = qobject_cast<QAbstractButton*>(find_control(window, name));
-  QVERIFY2(b, qPrintable(window + QStringLiteral(".") + name));
-  b->click();
-}
 
 void check(const QString& name) {
   auto* c = qobject_cast<QCheckBox*>(find_control(EXP, name));
@@ -105,12 +102,8 @@ class SaveDialogsTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    state.app_path = app_dir_.path();
-    state.settings.max_points = 50;
-    state.browser_mode = false;
-    state.local_help_on = false;
-    resize_data_arrays();
-    reset_experiment();
+    test::reset_video_screen(app_dir_.path());
+    reset_experiment();  // lays out the panel for the fresh experiment
     window_->setWindowTitle(QStringLiteral("Zelvan-Kinetics-cart"));
     state.video_name = QStringLiteral("cart");
     state.data_file_path = QDir(app_dir_.path()).filePath(QStringLiteral("cart.dat"));
@@ -166,9 +159,7 @@ class SaveDialogsTest : public QObject {
       click(QStringLiteral("Save_dat_txt"), QStringLiteral("Command2"));
     }
     QVERIFY(sp().texts().isEmpty());
-    QFile f(state.data_file_path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("\"Mass 1\",2"));
+    QVERIFY(test::read_bytes(state.data_file_path).contains("\"Mass 1\",2"));
   }
 
   void saveAsAsksBeforeReplacing() {

@@ -1,7 +1,7 @@
 #include "graphs/graph_set.h"
 
 #include "analysis/kinematics.h"
-#include "analysis/marks.h"
+#include "support/marks.h"
 
 #include <gtest/gtest.h>
 

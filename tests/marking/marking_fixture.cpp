@@ -2,15 +2,15 @@
 
 #include "core/app_hooks.h"
 #include "marking/marking.h"
-#include "video/panels.h"
 #include "platform/controls.h"
 #include "support/test_support.h"
+#include "video/navigation.h"
+#include "video/panels.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <cmath>
 
 namespace zvk::test {
 
@@ -34,28 +34,15 @@ void MarkingFixture::SetUp() {
   }
   register_main_window(main_.get());
 
-  state.settings.max_points = 50;
-  state.local_help_on = false;
-  resize_data_arrays();
-  reset_experiment();  // also lays out the panel: "Play >", "Data Set 1", Frame3 out of view
+  reset_state_for_test();
+  reset_experiment();  // lays out the panel: "Play >", "Data Set 1", Frame3 out of view
+  device->frames = 21;
+  device->open = true;
   state.video_open = true;
-  state.params.min_frame = 0;
   state.params.max_frame = 20;
-  state.current_frame = 0;
-  state.params.frame_step = 1;
-  state.show_all_points = true;
-  state.vector_mode = VectorMode::None;
-  state.vector_length_factor = 1;
-  state.grid_on = false;
-  state.line_mode = 0;
-  state.line_width = 1;
-  state.circle_size = 1;
-  state.set1_color = QColor(255, 0, 0);
-  state.set2_color = QColor(0, 255, 0);
   recount_points();
   forget_key_marker();
 
-  reset_marking_hooks();
   auto& h = marking_hooks();
   auto log = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
   h.refresh_video = log("refresh_video");
@@ -78,13 +65,12 @@ void MarkingFixture::SetUp() {
     if (state.current_frame - state.params.frame_step >= state.params.min_frame)
       state.current_frame -= static_cast<int>(state.params.frame_step);
   };
+  // The program's own rule, reading the position from the device, which shows the
+  // pretend video's frame.
   h.update_data_index = [this] {
     calls << QStringLiteral("update_data_index");
-    state.data_index = static_cast<int>(
-        std::lround((state.current_frame - state.params.min_frame) / state.params.frame_step));
-    const int i = state.data_index;
-    if (i >= 0 && static_cast<std::size_t>(i) < state.t_values.size())
-      state.t_values[i] = static_cast<float>((state.current_frame - state.params.min_frame) / state.params.fps);
+    device->position = state.current_frame;
+    update_data_index();
   };
   h.clear_parameter_check = [this](const QString& item) { calls << QStringLiteral("uncheck ") + item; };
   h.pointer_position = [this] { return pointer; };

@@ -1,11 +1,13 @@
-// A fresh experiment with a video "open" on frames 0..20, a stand-in control panel
-// (VCR play/step/back/Object/Frame3, VCRB readouts) and marking hooks that log their
-// calls and move a pretend video, so the marking rules run without a video window.
+// A fresh experiment with a video "open" on frames 0..20 (a scripted device that
+// follows state.current_frame), a stand-in control panel (VCR play/step/back/Object/
+// Frame3, VCRB readouts) and marking hooks that log their calls and move the pretend
+// video, so the marking rules run without a video window or a file.
 #pragma once
 
 #include "core/experiment_state.h"
 #include "marking/marking_hooks.h"
 #include "platform/prompt.h"
+#include "platform/video_backend.h"
 
 #include <QPointF>
 #include <QStringList>
@@ -27,6 +29,7 @@ class MarkingFixture : public ::testing::Test {
   QPointF pointer{0, 0};
   bool pointer_movable = true;
   ScopedScriptedPrompts prompts;
+  ScopedFakeVideoDevice device{set_video_backend};
 
   // Click with the window at 400 x 300 pixels.
   void click(int button, double x_px, double y_px);

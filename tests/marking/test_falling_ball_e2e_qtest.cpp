@@ -3,41 +3,26 @@
 // frame and step with the right button. The stored positions must equal the ground
 // truth within half a screen pixel, and the times follow the Time readout.
 #include "core/experiment_state.h"
-#include "generator.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "support/click.h"
+#include "support/ground_truth.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/video_window.h"
 
 #include <QAction>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zvk;
+using test::click;
+using test::truth_of;
 
 namespace {
 
 const QString CLIP = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
-
-testgen::GroundTruth truth_of(const QString& name) {
-  for (const auto& clip : testgen::test_set())
-    if (QString::fromStdString(clip.file_name) == name) return testgen::ground_truth(clip.recipe);
-  return {};
-}
-
-// A click at a sub-pixel position of the video window, as the pointer reports it.
-void click(QWidget* w, QPointF at, Qt::MouseButton button) {
-  const QPointF global = w->mapToGlobal(at);
-  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &move);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
 
 }  // namespace
 

@@ -188,8 +188,10 @@ TEST_F(Marking, AMarkOutsideTheArraysIsRefusedAndTheVideoReset) {
   const auto before = state.x1_values;
   click(1, 200, 150);
   EXPECT_EQ(state.x1_values, before);
-  ASSERT_EQ(prompts->shown.size(), 1u);
-  EXPECT_EQ(prompts->shown[0].text,
+  // update_data_index reports the index first, then the click its own message.
+  ASSERT_EQ(prompts->shown.size(), 2u);
+  EXPECT_EQ(prompts->shown[0].text, QStringLiteral("Subscript out of range"));
+  EXPECT_EQ(prompts->shown[1].text,
             QStringLiteral("Subscript out of range.  Press OK to continue.  This will reset the "
                            "video to the minimum frame.  If the video does not reset to the minimum "
                            "frame, then press the Step>> button until the video frame equals the "

@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 #include "shell/main_window.h"
 #include "shell/marking_wiring.h"
+#include "support/click.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/panels.h"
@@ -141,9 +142,7 @@ class MarkingWindowTest : public QObject {
     QCOMPARE(video_window()->grab_picture().pixelColor(first_mark), QColor(255, 0, 0));
     if (!answer.isEmpty()) (*script_)->inputs.push_back(answer);
     const int before = redraws_;
-    QPushButton* b = panel_button(panel, button);
-    QVERIFY(b);
-    b->click();
+    test::click(panel, button);
     QVERIFY(redraws_ > before);
     QCOMPARE(count_of(drawn_, DrawCall::Kind::Circle), std::size_t(circles_left));
     if (circles_left == 0) QVERIFY(video_window()->grab_picture().pixelColor(first_mark) != QColor(255, 0, 0));
@@ -211,5 +210,5 @@ class MarkingWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MarkingWindowTest)
+ZVK_QTEST_MAIN(MarkingWindowTest)
 #include "test_marking_window_qtest.moc"

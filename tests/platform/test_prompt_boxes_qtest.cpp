@@ -4,15 +4,14 @@
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,23 +131,6 @@ class PromptBoxesTest : public QObject {
   }
 };
 
-// A 1600 x 1200 screen for the offscreen platform, unless another platform is set.
-int main(int argc, char** argv) {
-  QTemporaryDir dir;
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform.isEmpty() || platform == "offscreen") {
-    const QString path = dir.filePath(QStringLiteral("screen.json"));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-      f.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1600, "height": 1200,
-                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      f.close();
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
-  }
-  QApplication app(argc, argv);
-  PromptBoxesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZVK_QTEST_MAIN_ON_SCREEN(PromptBoxesTest, 1600, 1200)
 
 #include "test_prompt_boxes_qtest.moc"

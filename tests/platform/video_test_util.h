@@ -1,12 +1,12 @@
 // Helpers of the video device tests: sending commands, frame checksums, reference
-// decodes of the generated clips.
+// decodes of the generated clips (whole files written and read: support/scratch_files.h).
 #pragma once
 
 #include "platform/reference_decode.h"
 #include "platform/video_device.h"
+#include "support/scratch_files.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QImage>
 #include <string>
 #include <vector>
@@ -39,16 +39,6 @@ inline std::vector<QByteArray> reference_checksums(const std::string& path) {
   std::vector<QByteArray> sums;
   ffmpeg_decode_sequential(path, [&](int, const QImage& image) { sums.push_back(checksum(image)); });
   return sums;
-}
-
-inline bool write_bytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray read_bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace zvk::test

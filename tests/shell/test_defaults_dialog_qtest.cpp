@@ -8,6 +8,8 @@
 #include "shell/defaults_dialog.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "support/click.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "video/panels.h"
 
@@ -23,15 +25,10 @@
 #include <QtTest>
 
 using namespace zvk;
+using test::click;
 
 namespace {
 const QString DLG = QStringLiteral("about_zvk");
-
-void click(const char* name) {
-  QWidget* w = find_control(DLG, QString::fromLatin1(name));
-  QVERIFY2(w, name);
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
-}
 
 void type(const char* name, const QString& text) {
   auto* e = qobject_cast<QLineEdit*>(find_control(DLG, QString::fromLatin1(name)));
@@ -40,9 +37,7 @@ void type(const char* name, const QString& text) {
 }
 
 QStringList settings_lines() {
-  QFile f(settings_file_path());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  return QString::fromUtf8(test::read_bytes(settings_file_path())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 }  // namespace
 
@@ -73,13 +68,12 @@ class DefaultsDialogTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
+    test::reset_state_for_test();
+    state.app_path = app_dir_.path();
     QFile::remove(settings_file_path());
     apply_start_settings();
-    state.app_path = app_dir_.path();
     state.settings.browser_mode_default = false;  // no browser window in these tests
     state.browser_mode = false;
-    state.params.fps = state.settings.default_fps = 30;
-    resize_data_arrays();
   }
 
   void cleanup() {
@@ -91,7 +85,7 @@ class DefaultsDialogTest : public QObject {
   void firstSaveCreatesTheEighteenLineFile() {
     QVERIFY(!QFile::exists(settings_file_path()));
     open();
-    click("save_changes");
+    click(DLG, "save_changes");
     QVERIFY(!defaults_dialog_loaded());
     QVERIFY(!state.defaults_dialog_open);
     QCOMPARE(settings_lines().size(), 18);
@@ -99,11 +93,11 @@ class DefaultsDialogTest : public QObject {
 
   void lockThenCancelLeavesTheDefaultsUnlocked() {
     open();
-    click("next_page");
-    click("lock_yes");
+    click(DLG, "next_page");
+    click(DLG, "lock_yes");
     QVERIFY(state.settings.defaults_locked);
     QCOMPARE(sp().texts().last(), defaults_explanation(QStringLiteral("Lock Defaults?")));
-    click("cancel");
+    click(DLG, "cancel");
     QVERIFY(!state.settings.defaults_locked);
     QVERIFY(!QFile::exists(settings_file_path()));
     open();  // the menu still opens it
@@ -111,9 +105,9 @@ class DefaultsDialogTest : public QObject {
 
   void lockThenSaveWritesOneAndTheMenuRefuses() {
     open();
-    click("next_page");
-    click("lock_yes");
-    click("save_changes");
+    click(DLG, "next_page");
+    click(DLG, "lock_yes");
+    click(DLG, "save_changes");
     const QStringList lines = settings_lines();
     QCOMPARE(lines.size(), 18);
     QCOMPARE(lines.at(13).trimmed(), QStringLiteral("1"));
@@ -135,22 +129,22 @@ class DefaultsDialogTest : public QObject {
   void cancelRestoresTheValuesChangedAtOnce() {
     state.settings.allow_capture_save = true;
     open();
-    click("advanced_yes");
-    click("capture_board_yes");
-    click("video_problems_yes");
+    click(DLG, "advanced_yes");
+    click(DLG, "capture_board_yes");
+    click(DLG, "video_problems_yes");
     QVERIFY(state.settings.advanced_interface);
     QCOMPARE(state.help_topic, 10);
     QVERIFY(state.settings.capture_board_installed);
     QVERIFY(state.settings.video_problems);
-    click("next_page");
-    click("capture_save_no");
-    click("copy_temp_automatic");
+    click(DLG, "next_page");
+    click(DLG, "capture_save_no");
+    click(DLG, "copy_temp_automatic");
     QVERIFY(!state.settings.allow_capture_save);
     QVERIFY(state.settings.copy_to_temp);
     QVERIFY(state.settings.copy_to_temp_automatic);
-    click("cursor_size");   // staged only
-    click("retrieve_yes");  // staged only
-    click("cancel");
+    click(DLG, "cursor_size");   // staged only
+    click(DLG, "retrieve_yes");  // staged only
+    click(DLG, "cancel");
     QVERIFY(!state.settings.advanced_interface);
     QCOMPARE(state.help_topic, 2);
     QVERIFY(!state.settings.capture_board_installed);
@@ -165,7 +159,7 @@ class DefaultsDialogTest : public QObject {
 
   void closingThroughTheFrameActsAsCancel() {
     open();
-    click("advanced_yes");
+    click(DLG, "advanced_yes");
     QWidget* d = find_window(DLG);
     QVERIFY(d);
     d->parentWidget()->close();
@@ -177,8 +171,8 @@ class DefaultsDialogTest : public QObject {
   void changingOnlyTheCursorKeepsFps() {
     state.params.fps = 29.0f;  // the open video's own rate
     open();
-    click("cursor_cross");
-    click("save_changes");
+    click(DLG, "cursor_cross");
+    click(DLG, "save_changes");
     QCOMPARE(state.settings.video_cursor, 2);
     QCOMPARE(state.params.fps, 29.0f);
     QCOMPARE(state.settings.default_fps, 30.0f);
@@ -204,10 +198,10 @@ class DefaultsDialogTest : public QObject {
     QFETCH(float, fps);
     state.params.fps = 29.0f;
     open();
-    click("next_page");
-    click(option.toLatin1().constData());
+    click(DLG, "next_page");
+    click(DLG, option);
     if (!typed.isNull()) type("fps_text", typed);
-    click("save_changes");
+    click(DLG, "save_changes");
     QCOMPARE(state.settings.default_fps, default_fps);
     QCOMPARE(state.params.fps, fps);
   }
@@ -230,12 +224,12 @@ class DefaultsDialogTest : public QObject {
     auto* text = qobject_cast<QLineEdit*>(find_control(DLG, QStringLiteral("dimension_text")));
     QCOMPARE(text->text(), QStringLiteral("50"));
     QVERIFY(!text->isEnabled());
-    click(option.toLatin1().constData());
+    click(DLG, option);
     if (!typed.isNull()) {
       QVERIFY(text->isEnabled());
       type("dimension_text", typed);
     }
-    click("save_changes");
+    click(DLG, "save_changes");
     QCOMPARE(state.settings.max_points, max_points);
     QCOMPARE(static_cast<int>(state.x1_values.size()), max_points + 4);
     state.settings.max_points = 50;
@@ -263,7 +257,7 @@ class DefaultsDialogTest : public QObject {
     QVERIFY(checked("copy_temp_yes"));
     QVERIFY(checked("lock_no"));
     QVERIFY(checked("browser_no"));
-    click("cancel");
+    click(DLG, "cancel");
     state.settings.max_points = 50;
     resize_data_arrays();
   }
@@ -274,11 +268,11 @@ class DefaultsDialogTest : public QObject {
     QWidget* p2 = find_control(DLG, QStringLiteral("page2"));
     QCOMPARE(p1->y(), 0);
     QCOMPARE(p2->y(), twips_to_px(10000));
-    click("next_page");
+    click(DLG, "next_page");
     QCOMPARE(control_text(DLG, QStringLiteral("next_page")), QStringLiteral("Previous Page"));
     QCOMPARE(p2->y(), 0);
     QCOMPARE(p1->y(), twips_to_px(10000));
-    click("next_page");
+    click(DLG, "next_page");
     QCOMPARE(control_text(DLG, QStringLiteral("next_page")), QStringLiteral("Next Page"));
     QCOMPARE(p1->y(), 0);
   }
@@ -291,7 +285,7 @@ class DefaultsDialogTest : public QObject {
                             "opening video files.\n\nYes.\nSelecting this option reveals an option box when opening an "
                             "AVI file that allows you to open data that you have previously saved.\n\nNo.\nSelecting "
                             "this option disallows opening of previously saved data when opening an avi file."));
-    click("next_page");
+    click(DLG, "next_page");
     QTest::mouseClick(find_control(DLG, QStringLiteral("speed_frame")), Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(sp().texts().last().startsWith(QStringLiteral("Video Speed Options\n\nYou can change the video playing")));
   }
@@ -307,12 +301,12 @@ class DefaultsDialogTest : public QObject {
 
   void stagedFileNamesAndSpeedAreSaved() {
     open();
-    click("next_page");
+    click(DLG, "next_page");
     type("temp_file_text", QStringLiteral("/tmp/zvk copy.avi"));
     type("capture_file_text", QStringLiteral("/tmp/cap.avi"));
-    click("speed_own");
+    click(DLG, "speed_own");
     type("speed_text", QStringLiteral("-7"));
-    click("save_changes");
+    click(DLG, "save_changes");
     QCOMPARE(state.settings.temp_file_name, QStringLiteral("/tmp/zvk copy.avi"));
     QCOMPARE(state.settings.capture_file_name, QStringLiteral("/tmp/cap.avi"));
     QCOMPARE(state.settings.video_speed_delay, 0.0);

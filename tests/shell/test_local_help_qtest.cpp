@@ -10,6 +10,8 @@
 #include "platform/twips.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "support/click.h"
+#include "support/test_support.h"
 #include "video/video_window.h"
 
 #include <QAction>
@@ -285,11 +287,12 @@ class LocalHelpTest : public QObject {
     QFETCH(QString, control);
     QFETCH(QString, text);
     set_local_help(true);
+    QPushButton* button = nullptr;
     if (window != QLatin1String("menu")) {
       // Disabled buttons take no clicks at all; the explanation is what is tested.
-      QPushButton* b = panel_button(window, control);
-      QVERIFY(b);
-      b->setEnabled(true);
+      button = panel_button(window, control);
+      QVERIFY(button);
+      button->setEnabled(true);
     }
     const QStringList before = snapshot();
     ScopedScriptedPrompts script;
@@ -303,7 +306,7 @@ class LocalHelpTest : public QObject {
       QVERIFY(a && a->isEnabled());
       a->trigger();
     } else {
-      panel_button(window, control)->click();
+      test::click(button);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(script->texts(), QStringList{text});
@@ -325,14 +328,12 @@ class LocalHelpTest : public QObject {
     };
     for (const auto& c : cases) {
       ScopedScriptedPrompts script;
-      panel_button(QStringLiteral("VCRB"), QString::fromLatin1(c.control))->click();
+      test::click(QStringLiteral("VCRB"), QString::fromLatin1(c.control));
       QCOMPARE(script->texts(), c.texts);
     }
     // "Forward" holds the play direction and never explains.
     ScopedScriptedPrompts script;
-    QPushButton* direction = panel_button(QStringLiteral("VCR"), QStringLiteral("Command20"));
-    QVERIFY(direction);
-    direction->click();
+    test::click(QStringLiteral("VCR"), QStringLiteral("Command20"));
     QVERIFY(script->texts().isEmpty());
     QVERIFY(local_help_text(QStringLiteral("VCR"), QStringLiteral("Command20")).isEmpty());
   }
@@ -460,7 +461,7 @@ class LocalHelpTest : public QObject {
     // A button and a menu item act again.
     ScopedScriptedPrompts script;
     QVERIFY(!state.video_open);
-    panel_button(QStringLiteral("VCR"), QStringLiteral("Command21"))->click();
+    test::click(QStringLiteral("VCR"), QStringLiteral("Command21"));
     QCOMPARE(script->texts(),
              QStringList{QStringLiteral("The 'Lab Document' button opens a document file that is associated with a "
                                         "video file.  There is no video file open.  Open a video file, then use this "
@@ -479,5 +480,5 @@ class LocalHelpTest : public QObject {
   }
 };
 
-QTEST_MAIN(LocalHelpTest)
+ZVK_QTEST_MAIN(LocalHelpTest)
 #include "test_local_help_qtest.moc"

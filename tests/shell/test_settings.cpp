@@ -4,11 +4,11 @@
 #include "platform/prompt.h"
 
 #include "core/experiment_state.h"
-#include "files/scratch_files.h"
-#include "files/write_limit.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <QAction>
 #include <QDir>
@@ -163,6 +163,7 @@ struct DamageCase {
 class SettingsDamage : public ::testing::TestWithParam<DamageCase> {
  protected:
   void SetUp() override {
+    test::reset_state_for_test();
     state.app_path = test::scratch_dir();
     apply_start_settings();
     state.help_topic = 0;
@@ -216,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsDamage,
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::reset_state_for_test();
     state.app_path = test::scratch_dir();
     apply_start_settings();
   }

@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
+#include "support/click.h"
 #include "support/test_support.h"
 #include "video/video_commands.h"
 
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QPointer>
@@ -138,9 +138,7 @@ class StartupTest : public QObject {
     fresh_start(QString(), *script);
     script->shown.clear();
     state.local_help_on = true;
-    auto* exit = qobject_cast<QPushButton*>(find_control(QStringLiteral("VCR"), QStringLiteral("Command1")));
-    QVERIFY(exit);
-    exit->click();
+    test::click(QStringLiteral("VCR"), QStringLiteral("Command1"));
     state.local_help_on = false;
     QCOMPARE(script->texts(), QStringList{QStringLiteral("Exit\n\nUse this button to exit Zelvan-Kinetics.")});
     QVERIFY(window_);
@@ -191,9 +189,7 @@ class StartupTest : public QObject {
     script->answers.push_back(Answer::Ok);  // "Exit Zelvan-Kinetics?"
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, [] {
-      auto* exit = qobject_cast<QPushButton*>(find_control(QStringLiteral("VCR"), QStringLiteral("Command1")));
-      QVERIFY(exit);
-      exit->click();
+      test::click(QStringLiteral("VCR"), QStringLiteral("Command1"));
     });
     QTimer watchdog;  // still running after five seconds: Exit did not end the program
     watchdog.setSingleShot(true);

@@ -12,18 +12,29 @@
 
 namespace zvk::test {
 
+namespace {
+// The state start-up leaves for a video screen opened from the command line.
+void fresh_video_screen_state(const QString& app_dir) {
+  reset_state_for_test();
+  state.app_path = app_dir;
+  state.browser_mode = false;
+}
+}  // namespace
+
 MainWindow* make_video_screen(const QString& app_dir) {
   qputenv("ZVK_APP_PATH", app_dir.toLocal8Bit());
   set_display_scale(1.0);
-  state.app_path = app_dir;
-  state.settings.max_points = 50;
-  state.browser_mode = false;
-  resize_data_arrays();
+  fresh_video_screen_state(app_dir);
   auto* window = new MainWindow();
   load_control_panels();
   install_wiring();
   window->show();
   return window;
+}
+
+void reset_video_screen(const QString& app_dir) {
+  fresh_video_screen_state(app_dir);
+  install_wiring();
 }
 
 bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script) {

@@ -13,9 +13,14 @@ class MainWindow;
 
 namespace zvk::test {
 
-// Builds the video screen once per test program at display scale 1 with
-// max_points 50, browser mode off and settings in `app_dir`.
+// Builds the video screen once per test program at display scale 1 with a fresh
+// state (reset_state_for_test), browser mode off and settings in `app_dir`, and the
+// program's wiring installed.
 MainWindow* make_video_screen(const QString& app_dir);
+
+// The fresh state of make_video_screen again, between the tests of one program, with
+// the wiring installed anew (the reset empties the hooks). Close the video first.
+void reset_video_screen(const QString& app_dir);
 
 // Opens a generated clip by name and leaves the panel idle on the basic controls,
 // ready for marking. `script` answers the "no saved parameters" message.

@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/twips.h"
 #include "shell/main_window.h"
+#include "support/click.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/navigation.h"
@@ -18,16 +19,11 @@
 #include <QtTest>
 
 using namespace zvk;
+using test::click;
 
 namespace {
 const QString VCR = QStringLiteral("VCR");
 const QString VCRB = QStringLiteral("VCRB");
-
-void click(const QString& window, const QString& control) {
-  auto* b = qobject_cast<QPushButton*>(find_control(window, control));
-  QVERIFY2(b, qPrintable(control));
-  b->click();
-}
 
 // A readout row is in view when it lies inside the panel.
 bool in_view(const QString& control) {

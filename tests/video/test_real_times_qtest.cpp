@@ -5,9 +5,10 @@
 #include "files/data_file.h"
 #include "files/open_dialog.h"
 #include "files/opening.h"
-#include "generator.h"
 #include "platform/controls.h"
 #include "shell/main_window.h"
+#include "support/click.h"
+#include "support/ground_truth.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/frame_timing.h"
@@ -20,32 +21,16 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace zvk;
+using test::click;
+using test::truth_of;
 
 namespace {
-
-testgen::GroundTruth truth_of(const QString& name) {
-  for (const auto& clip : testgen::test_set())
-    if (QString::fromStdString(clip.file_name) == name) return testgen::ground_truth(clip.recipe);
-  return {};
-}
-
-void click(QWidget* w, QPointF at, Qt::MouseButton button) {
-  const QPointF global = w->mapToGlobal(at);
-  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &move);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
 
 bool shown_starting(const ScriptedPrompts& s, const QString& start) {
   for (const auto& m : s.shown)
@@ -266,11 +251,11 @@ class RealTimesTest : public QObject {
     QCOMPARE(items.size(), 1);
     file1->setCurrentItem(items.front());
     dialog->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
-    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    click(QStringLiteral("physics_file_open"), QStringLiteral("Command1"));
     QVERIFY(state.video_open);
     QCOMPARE(state.params.max_frame, 0);
     script->answers = {Answer::Ok};
-    dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    click(QStringLiteral("physics_file_open"), QStringLiteral("Command2"));
     QVERIFY(script->texts().last().endsWith(QStringLiteral("Default parameters will be loaded.")));
     QCOMPARE(state.params.max_frame, 39);
     state.settings.allow_data_retrieval = false;

@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "platform/video_device.h"
 #include "shell/main_window.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "video/navigation.h"
 #include "video/panels.h"
@@ -34,6 +35,13 @@ class VideoLayerTest : public QObject {
   std::unique_ptr<ScopedScriptedPrompts> script_;
   ScriptedPrompts& sp() { return **script_; }
 
+  // Start-up's state for a video opened from the command line; no wiring is installed.
+  void fresh_state() {
+    test::reset_state_for_test();
+    state.app_path = app_dir_.path();
+    state.browser_mode = false;
+  }
+
   void open_clip(const QString& name) {
     sp().answers.push_back(Answer::Ok);  // "Experimental parameters could not be found..."
     open_video_by_path(test::media_path(name));
@@ -44,11 +52,7 @@ class VideoLayerTest : public QObject {
     QVERIFY(app_dir_.isValid());
     qputenv("ZVK_APP_PATH", app_dir_.path().toLocal8Bit());
     set_display_scale(1.0);
-    state.app_path = app_dir_.path();
-    state.settings.max_points = 50;
-    state.browser_mode = false;
-    state.settings.default_fps = 30;
-    resize_data_arrays();
+    fresh_state();
     window_ = new MainWindow();
     load_control_panels();
     window_->show();
@@ -56,12 +60,13 @@ class VideoLayerTest : public QObject {
 
   void init() {
     script_ = std::make_unique<ScopedScriptedPrompts>();
-    state.settings.advanced_interface = false;
-    state.params.fps = state.settings.default_fps = 30;
-    state.settings.video_speed_delay = 0;
+    fresh_state();
   }
 
-  void cleanup() { script_.reset(); }
+  void cleanup() {
+    unload_video_window();
+    script_.reset();
+  }
 
   void opensAndCountsFramesExactly() {
     open_clip(BALL);
@@ -87,10 +92,7 @@ class VideoLayerTest : public QObject {
 
   void aFileNoDeviceAcceptsShowsTheMessageOnce() {
     const QString bad = QDir(app_dir_.path()).filePath(QStringLiteral("not a video.avi"));
-    QFile f(bad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("this is text, not a video\n");
-    f.close();
+    QVERIFY(test::write_bytes(bad, "this is text, not a video\n"));
     open_video_by_path(bad);
     QVERIFY(!state.video_open);
     QCOMPARE(sp().texts(), QStringList{could_not_open_video_message()});

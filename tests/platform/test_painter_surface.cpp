@@ -4,6 +4,7 @@
 #include "marking/overlay.h"
 #include "platform/painter_surface.h"
 #include "platform/recording_surface.h"
+#include "support/test_support.h"
 
 #include <QFontInfo>
 #include <QtTest>
@@ -15,14 +16,8 @@ class TestPainterSurface : public QObject {
 
  private slots:
   void initTestCase() {
-    state.settings.max_points = 50;
-    resize_data_arrays();
-    reset_experiment();
-    state.params.min_frame = 0;
+    test::reset_state_for_test();
     state.params.max_frame = 10;
-    state.params.frame_step = 1;
-    state.show_all_points = true;
-    state.vector_mode = VectorMode::None;
   }
 
   void circle_is_drawn_where_the_mark_is() {
@@ -125,5 +120,5 @@ class TestPainterSurface : public QObject {
 
 }  // namespace zvk
 
-QTEST_MAIN(zvk::TestPainterSurface)
+ZVK_QTEST_MAIN(zvk::TestPainterSurface)
 #include "test_painter_surface.moc"

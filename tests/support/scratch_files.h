@@ -1,4 +1,5 @@
-// Small file helpers of the file-format tests: whole files written and read back.
+// Small file helpers of the tests that read and write files: whole files written and
+// read back.
 #pragma once
 
 #include "support/test_support.h"

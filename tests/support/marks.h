@@ -1,4 +1,4 @@
-// Marked data for the analysis tests: times and the two sets' positions of points
+// Marked data for the analysis and graph tests: times and the two sets' positions of points
 // 0..point_count, sized like the state's arrays (max_points + 4) and unmarked where
 // a test does not set them.
 #pragma once
