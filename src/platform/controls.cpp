@@ -68,11 +68,6 @@ void move_control_left(const QString& window, const QString& control, double lef
   if (QWidget* c = find_control(window, control)) c->move(twips_to_px(left_twips), c->y());
 }
 
-double control_left(const QString& window, const QString& control) {
-  QWidget* c = find_control(window, control);
-  return c ? px_to_twips(c->x()) : -1;
-}
-
 void set_menu_item_text(const QString& name, const QString& text) {
   QWidget* main = main_window();
   if (!main) return;

@@ -27,8 +27,6 @@ bool control_enabled(const QString& window, const QString& control);
 void set_control_visible(const QString& window, const QString& control, bool visible);
 // Moves a control's left edge (twips, relative to its parent).
 void move_control_left(const QString& window, const QString& control, double left_twips);
-// Left edge in twips, or -1 when absent.
-double control_left(const QString& window, const QString& control);
 
 // Caption of the main window's menu item (a QAction) named `name`.
 void set_menu_item_text(const QString& name, const QString& text);
