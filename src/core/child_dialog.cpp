@@ -163,11 +163,15 @@ void on_press(QWidget* target, std::function<bool()> action) {
   target->installEventFilter(new PressFilter(target, std::move(action)));
 }
 
+// The name of the dialog that holds `control`: its explanations are filed under it.
+static QString holding_dialog(const QWidget* control) {
+  for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+    if (qobject_cast<ChildDialog*>(w)) return w->objectName();
+  return QString();
+}
+
 void help_on_press(QWidget* target, const QString& text) {
-  // The explanation goes into the table under the window that holds the control.
-  QString window;
-  for (QWidget* w = target->parentWidget(); w && window.isEmpty(); w = w->parentWidget())
-    if (qobject_cast<ChildDialog*>(w)) window = w->objectName();
+  const QString window = holding_dialog(target);
   const QString control = target->objectName();
   add_local_help(window, control, text);
   on_press(target, [window, control] { return state.local_help_on && explain_in_local_help(window, control); });
@@ -176,10 +180,7 @@ void help_on_press(QWidget* target, const QString& text) {
 void on_click(QAbstractButton* button, const QString& help, std::function<void()> action) {
   help_on_press(button, help);
   QObject::connect(button, &QAbstractButton::clicked, button, [button, action = std::move(action)] {
-    QString window;
-    for (QWidget* w = button->parentWidget(); w && window.isEmpty(); w = w->parentWidget())
-      if (qobject_cast<ChildDialog*>(w)) window = w->objectName();
-    if (explain_in_local_help(window, button->objectName())) return;
+    if (explain_in_local_help(holding_dialog(button), button->objectName())) return;
     action();
   });
 }
