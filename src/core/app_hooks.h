@@ -15,6 +15,13 @@ struct AppHooks {
   // wizard's option pages).
   std::function<void()> show_menus_video;
   std::function<void()> show_menus_empty;
+  // The graph screens' menu set (View Graphs, Graph Tools, Options), once graphs show.
+  std::function<void()> show_menus_graph;
+  // Back from the graph screens to the video screen ("Video Analysis" of the wizard,
+  // or a missing point): the wizard closes and the video screen's layout returns.
+  std::function<void()> leave_graph_screens;
+  // The "Lab Document" buttons of the wizard.
+  std::function<void()> open_lab_document;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;
 };

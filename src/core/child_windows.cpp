@@ -71,6 +71,18 @@ void set_child_geometry(QWidget* content, double left, double top, double width,
   f->setGeometry(r);
 }
 
+QRect child_rect(QWidget* content) {
+  QWidget* f = frame_of(content);
+  return f ? f->geometry() : QRect();
+}
+
+void set_child_rect(QWidget* content, const QRect& rect) {
+  QWidget* f = frame_of(content);
+  if (!f) return;
+  if (f->property("fixed_frame").toBool()) f->setFixedSize(rect.size());
+  f->setGeometry(rect);
+}
+
 void close_child_window(QWidget* content) {
   if (QWidget* f = frame_of(content)) {
     f->hide();

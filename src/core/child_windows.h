@@ -30,6 +30,10 @@ QWidget* add_child_window(QWidget* content, double left, double top, double widt
                           double height, bool framed = false);
 // Moves or resizes a child window (the frame that holds `content`), in twips.
 void set_child_geometry(QWidget* content, double left, double top, double width, double height);
+// The geometry of a child window's frame in pixels inside the document area, and
+// setting it back exactly (an empty rect for a window that is not a child window).
+QRect child_rect(QWidget* content);
+void set_child_rect(QWidget* content, const QRect& rect);
 // Removes and deletes a child window later (never under a running loop).
 void close_child_window(QWidget* content);
 

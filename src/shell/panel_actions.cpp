@@ -14,6 +14,7 @@
 #include "platform/launcher.h"
 #include "platform/prompt.h"
 #include "shell/main_window.h"
+#include "shell/screen_modes.h"
 #include "video/navigation.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
@@ -102,10 +103,7 @@ void data_set_button() {
   toggle_data_set();
 }
 
-void graphs_button() {
-  clear_persistent_image();
-  say_not_available_yet();  // the graph screens come with the analysis windows
-}
+void graphs_button() { enter_graph_screens(); }
 
 void install_panel_actions() {
   const QString vcr = QStringLiteral("VCR");

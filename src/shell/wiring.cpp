@@ -5,6 +5,7 @@
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
+#include "shell/screen_modes.h"
 
 namespace zvk {
 
@@ -16,6 +17,7 @@ void install_wiring() {
   h.show_menus_video = show_menus_video;
   h.show_menus_empty = show_menus_empty;
   h.video_window_loaded = sync_menu_checks;
+  install_screen_modes();
 }
 
 }  // namespace zvk

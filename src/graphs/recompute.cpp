@@ -1,0 +1,102 @@
+#include "graphs/recompute.h"
+
+#include "core/child_dialog.h"
+#include "core/experiment_state.h"
+#include "graphs/analysis_wizard.h"
+#include "graphs/graph_screens.h"
+#include "graphs/graph_set.h"
+#include "platform/controls.h"
+#include "platform/prompt.h"
+
+#include <QWidget>
+
+namespace zvk {
+
+namespace {
+
+std::span<const float> span_of(const std::vector<float>& v) { return {v.data(), v.size()}; }
+
+}  // namespace
+
+QString left_out_message(const AnalysisReport& report) {
+  if (report.left_out.empty()) return QString();
+  int velocities = 0, accelerations = 0;
+  for (const LeftOutPoint& p : report.left_out) (p.acceleration ? accelerations : velocities)++;
+  QStringList lines{QStringLiteral("Some points have no velocity or acceleration.")};
+  lines << QString();
+  lines << QStringLiteral("Two of the times around them are equal, so the change in position cannot be divided "
+                          "by the time between them.  These points are left out of the graphs and the data table: "
+                          "%1 velocity point(s) and %2 acceleration point(s).")
+               .arg(velocities)
+               .arg(accelerations);
+  QStringList points;
+  for (const LeftOutPoint& p : report.left_out)
+    if (!p.acceleration) points << QString::number(p.index);
+  if (!points.isEmpty()) lines << QString() << QStringLiteral("Velocity points left out: ") + points.join(QStringLiteral(", "));
+  lines << QString()
+        << QStringLiteral("Check the frames per second and the times of the marked frames, then analyze again.");
+  return message_lines(lines);
+}
+
+AnalysisReport recompute_analysis() {
+  // 1. The old results go first, with their pending events.
+  close_graph_windows();
+  let_events_run();
+
+  // 2. The analysis pass over the marks.
+  recount_points();
+  const AnalysisChoices choices = wizard_choices();
+  AnalysisInput in;
+  in.t_values = span_of(state.t_values);
+  in.x1_values = span_of(state.x1_values);
+  in.y1_values = span_of(state.y1_values);
+  in.x2_values = span_of(state.x2_values);
+  in.y2_values = span_of(state.y2_values);
+  in.point_count = state.point_count;
+  in.mass1 = state.params.mass1;
+  in.mass2 = state.params.mass2;
+  in.inertia1 = state.params.inertia1;
+  in.inertia2 = state.params.inertia2;
+  in.gravity = state.gravity;
+  in.choices = choices;
+  AnalysisReport report = compute_kinematics(in, state.series);
+
+  // 3. The graphs of the chosen plots.
+  GraphSetInput g;
+  g.choices = choices;
+  g.t_values = in.t_values;
+  g.x1_values = in.x1_values;
+  g.y1_values = in.y1_values;
+  g.x2_values = in.x2_values;
+  g.y2_values = in.y2_values;
+  g.point_count = in.point_count;
+  g.series = &state.series;
+  g.mass1 = in.mass1;
+  g.mass2 = in.mass2;
+  g.inertia1 = in.inertia1;
+  g.inertia2 = in.inertia2;
+  g.gravity = in.gravity;
+  if (QWidget* w = main_window()) g.window_caption = w->windowTitle();
+  std::vector<GraphRecord> graphs = build_graph_set(g);
+  state.graph_count = static_cast<int>(graphs.size());
+  open_graph_set(std::move(graphs));
+
+  // 4. The cover sheet sees the masses as the pass used them.
+  CoverSheetValues cover;
+  cover.option = choices.option;
+  cover.caption = g.window_caption;
+  std::tie(cover.mass1, cover.mass2) = in.effective_masses();
+  cover.inertia1 = in.inertia1;
+  cover.inertia2 = in.inertia2;
+  cover.mean_radius = state.series.mean_radius;
+  cover.spring_amplitude = state.series.spring_amplitude;
+  cover.spring_constant = state.series.spring_constant;
+  cover.spring_equilibrium = state.series.spring_equilibrium;
+  write_cover_sheet(cover);
+
+  if (!report.spring_message.isEmpty()) message_box(report.spring_message);
+  if (const QString text = left_out_message(report); !text.isEmpty()) message_box(text);
+  return report;
+}
+
+}  // namespace zvk
