@@ -243,6 +243,20 @@ class AnalysisWizardTest : public QObject {
     state.params.mass1 = 1;
   }
 
+  // Three equal times leave the velocity between them out; the pass says why.
+  void equalTimesAreExplained() {
+    enter_wizard();
+    state.t_values[5] = state.t_values[6] = state.t_values[4];
+    press(QStringLiteral("next_frame"));
+    press(QStringLiteral("next_frame"));
+    control<QCheckBox>(QStringLiteral("plot_velocity"))->setChecked(true);
+    press(QStringLiteral("next_frame"));
+    QCOMPARE(wizard_page(), 3);
+    const QString said = script_->texts().join(QStringLiteral("|"));
+    QVERIFY2(said.contains(QStringLiteral("Two of the times around them are equal")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Velocity points left out: 5")), qPrintable(said));
+  }
+
   // The falling ball marked by clicks on its true centre, then OPTION 1 with position
   // and velocity up to the graphs.
   void markedClipReachesTheGraphs() {

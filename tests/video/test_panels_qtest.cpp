@@ -161,10 +161,15 @@ class PanelsTest : public QObject {
     QCOMPARE(sp().shown.size(), size_t(1));
     QVERIFY(sp().shown[0].text.startsWith(QStringLiteral("Open Video File\n\nYou are in the browser mode.")));
     state.browser_mode = false;
-    // Buttons whose screens are not built yet say so rather than doing nothing.
+    // Graphs leads to the analysis wizard; its Video Analysis comes back.
     sp().shown.clear();
     click(VCR, QStringLiteral("Setupbutton"));
-    QCOMPARE(sp().texts(), QStringList{QStringLiteral("This part of Zelvan-Kinetics is not available yet.")});
+    QVERIFY(state.analysis_wizard_open);
+    QCOMPARE(state.video_mode, 0);
+    click(QStringLiteral("Object2"), QStringLiteral("Command1"));
+    QVERIFY(!state.analysis_wizard_open);
+    QCOMPARE(state.video_mode, 1);
+    QVERIFY(sp().texts().isEmpty());
   }
 
   void cleanupTestCase() {
