@@ -665,6 +665,8 @@ class AnalysisWizard : public ChildDialog {
     panel_showing_ = false;
     set_back_color(saved_back_color_);
     set_child_rect(this, saved_);
+    // In front of the small video again.
+    if (QWidget* f = parentWidget()) f->raise();
     current_page_ = last_page_;
     show_page(2);
     state.help_topic = 200;
