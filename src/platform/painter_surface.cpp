@@ -1,6 +1,7 @@
 #include "platform/painter_surface.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <cmath>
 
@@ -29,7 +30,24 @@ PainterSurface::PainterSurface(QPaintDevice* device)
       device_(device),
       device_painter_(std::make_unique<QPainter>(device)) {}
 
-PainterSurface::~PainterSurface() { end(); }
+PainterSurface::~PainterSurface() {
+  flush();
+  end();
+}
+
+void PainterSurface::flush() const {
+  if (layer_painter_.isActive()) layer_painter_.end();
+}
+
+const QImage& PainterSurface::persistent_image() const {
+  flush();
+  return persistent_;
+}
+
+const QImage& PainterSurface::temporary_image() const {
+  flush();
+  return temporary_;
+}
 
 void PainterSurface::end() {
   if (device_painter_ && device_painter_->isActive()) device_painter_->end();
@@ -37,12 +55,14 @@ void PainterSurface::end() {
 
 void PainterSurface::resize(QSize size_px) {
   if (device_) return;
+  flush();
   set_size_px(size_px);
   persistent_ = blank_layer(size_px, pixels_per_inch());
   temporary_ = blank_layer(size_px, pixels_per_inch());
 }
 
 QImage PainterSurface::composed_image() const {
+  flush();
   QImage out = persistent_;
   QPainter p(&out);
   p.drawImage(0, 0, temporary_);
@@ -51,6 +71,7 @@ QImage PainterSurface::composed_image() const {
 
 void PainterSurface::composite(QPainter& painter, const QRectF& target) const {
   if (device_) return;
+  flush();
   painter.drawImage(target, persistent_);
   painter.drawImage(target, temporary_);
 }
@@ -71,7 +92,12 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
     p = device_painter_.get();
   } else {
     QImage& target = layer() == SurfaceLayer::Persistent ? persistent_ : temporary_;
-    if (!layer_painter_.begin(&target)) return nullptr;
+    if (painting_ != &target || !layer_painter_.isActive()) {
+      flush();
+      if (!layer_painter_.begin(&target)) return nullptr;
+      painting_ = &target;
+      painter_font_.reset();
+    }
     p = &layer_painter_;
   }
   p->setRenderHint(QPainter::Antialiasing, antialiasing_);
@@ -81,15 +107,10 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
   return p;
 }
 
-void PainterSurface::finish() {
-  if (!device_ && layer_painter_.isActive()) layer_painter_.end();
-}
-
 void PainterSurface::paint_line(double x1, double y1, double x2, double y2, const QColor& color) {
   QPainter* p = begin(color);
   if (!p) return;
   p->drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
-  finish();
 }
 
 void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const QColor& color,
@@ -101,7 +122,6 @@ void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const
     p->fillRect(r.adjusted(0, 0, 1, 1), color);
   else
     p->drawRect(r);
-  finish();
 }
 
 void PainterSurface::paint_circle(double x, double y, double radius, const QColor& outline,
@@ -111,17 +131,20 @@ void PainterSurface::paint_circle(double x, double y, double radius, const QColo
   if (fill) p->setBrush(*fill);
   const double r = radius / units_per_pixel_x();
   p->drawEllipse(to_pixels(x, y), r, r);
-  finish();
 }
 
 void PainterSurface::paint_text(double x, double y, const QString& text) {
   QPainter* p = begin(foreground());
   if (!p) return;
-  p->setFont(qt_font(font()));
+  if (!painter_font_ || !(*painter_font_ == font())) {
+    p->setFont(qt_font(font()));
+    painter_font_ = font();
+    painter_ascent_ = QFontMetricsF(p->font(), p->device()).ascent();
+  }
+  // The point form with the baseline one ascent below the cell's top: the same place
+  // as a top-aligned rectangle, without laying the text out each time.
   const QPointF at = to_pixels(x, y);
-  const QString shown = displayed_text(font(), text);
-  p->drawText(QRectF(at, QSizeF(1e6, 1e6)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shown);
-  finish();
+  p->drawText(QPointF(at.x(), at.y() + painter_ascent_), displayed_text(font(), text));
 }
 
 void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {
@@ -129,10 +152,10 @@ void PainterSurface::paint_image(double x, double y, double w, double h, const Q
   if (!p) return;
   const QPointF at = to_pixels(x, y);
   p->drawImage(QRectF(at, QSizeF(w / units_per_pixel_x(), h / units_per_pixel_y())), image);
-  finish();
 }
 
 void PainterSurface::paint_clear() {
+  flush();
   if (device_) {
     if (device_painter_ && device_painter_->isActive() && background().alpha() > 0)
       device_painter_->fillRect(QRect(QPoint(0, 0), size_px()), background());
@@ -143,6 +166,7 @@ void PainterSurface::paint_clear() {
 }
 
 void PainterSurface::paint_clear_temporary() {
+  flush();
   if (!device_) temporary_.fill(Qt::transparent);
 }
 

@@ -24,8 +24,8 @@ class PainterSurface : public DrawingSurface {
   // Layered: new size, both layers cleared. Direct surfaces ignore it.
   void resize(QSize size_px);
   // Layered: the persistent layer, the temporary layer, and both over each other.
-  const QImage& persistent_image() const { return persistent_; }
-  const QImage& temporary_image() const { return temporary_; }
+  const QImage& persistent_image() const;
+  const QImage& temporary_image() const;
   QImage composed_image() const;
   // Layered: draws both layers into `target` (the widget's rectangle), persistent first.
   void composite(QPainter& painter, const QRectF& target) const;
@@ -47,15 +47,21 @@ class PainterSurface : public DrawingSurface {
   void paint_new_page() override;
 
  private:
-  // A painter on the current layer (or the device); finish() after drawing.
+  // A painter on the current layer (or the device). The layer's painter stays open
+  // across calls (opening one per line was most of the cost of a long graph) until
+  // the images are read, cleared or resized: flush() closes it.
   QPainter* begin(const QColor& pen_color, bool with_pen = true);
-  void finish();
+  void flush() const;
   QPen pen_for(const QColor& color) const;
 
   QImage persistent_, temporary_;
   QPaintDevice* device_ = nullptr;
   std::unique_ptr<QPainter> device_painter_;
-  QPainter layer_painter_;
+  mutable QPainter layer_painter_;
+  const QImage* painting_ = nullptr;  // the layer layer_painter_ is open on
+  // The font last given to the open painter, so a run of texts sets it once.
+  std::optional<SurfaceFont> painter_font_;
+  double painter_ascent_ = 0;
   bool antialiasing_ = false;
 };
 

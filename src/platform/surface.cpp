@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <cmath>
+#include <vector>
 
 namespace zvk {
 
@@ -68,14 +70,31 @@ QFont qt_font(const SurfaceFont& font) {
   return f;
 }
 
-QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
-                               double pixels_per_inch) {
+const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch) {
+  // Measuring is asked for every marker a graph draws; building the metrics (and the
+  // probe image that carries the resolution) each time cost more than the drawing.
+  struct Entry {
+    SurfaceFont font;
+    double ppi;
+    QFontMetricsF metrics;
+  };
+  static std::vector<Entry> cache;
+  for (const Entry& e : cache) {
+    if (e.ppi == pixels_per_inch && e.font == font) return e.metrics;
+  }
   // A tiny image at the wanted resolution, so points turn into the right pixels.
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
   const int dots_per_metre = static_cast<int>(std::lround(pixels_per_inch / 0.0254));
   probe.setDotsPerMeterX(dots_per_metre);
   probe.setDotsPerMeterY(dots_per_metre);
-  const QFontMetricsF metrics(qt_font(font), &probe);
+  if (cache.size() >= 32) cache.erase(cache.begin());
+  cache.push_back({font, pixels_per_inch, QFontMetricsF(qt_font(font), &probe)});
+  return cache.back().metrics;
+}
+
+QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
+                               double pixels_per_inch) {
+  const QFontMetricsF& metrics = font_metrics(font, pixels_per_inch);
   const QString shown = displayed_text(font, text);
   return {metrics.horizontalAdvance(shown), metrics.height()};
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -172,5 +173,8 @@ class DrawingSurface {
 // with the real fonts (needs a QGuiApplication).
 QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
                                double pixels_per_inch);
+// The metrics of `font` at `pixels_per_inch` (kept for the fonts last used; needs a
+// QGuiApplication).
+const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch);
 
 }  // namespace zvk
