@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,6 +36,25 @@ double ms_since(Clock::time_point t) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// Processor time of this process, so a machine busy with other work shows less in
+// the figures than in wall time.
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <class F>
+double median_cpu_ms(int runs, F&& work) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const double start = cpu_ms();
+    work();
+    times.push_back(cpu_ms() - start);
+  }
+  return median(times);
 }
 
 template <class F>
@@ -166,10 +186,16 @@ int main(int argc, char** argv) {
     }
   });
   const double big_draw_ms = draw_ms(g);
+  const double big_draw_cpu_ms = median_cpu_ms(runs, [&] {
+    PainterSurface surface(&image);
+    surface.set_background(Qt::white);
+    draw_graph(surface, g, axes_of(g));
+  });
   std::printf("draw_graph %s\n", qPrintable(g.row));
   std::printf("draw_texts %zu\n", recorded.of_kind(DrawCall::Kind::Text).size());
   std::printf("draw_lines %zu\n", recorded.of_kind(DrawCall::Kind::Line).size());
   std::printf("draw_ms %.2f\n", big_draw_ms);
+  std::printf("draw_cpu_ms %.2f\n", big_draw_cpu_ms);
   std::printf("polyline_baseline_ms %.2f\n", polyline_ms);
   std::printf("draw_ratio %.1f\n", big_draw_ms / std::max(polyline_ms, 1e-6));
   std::printf("draw_ms_301_points %.2f\n", draw_ms(typical_graphs.front()));

@@ -3,6 +3,7 @@
 #include <QPagedPaintDevice>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QStaticText>
 #include <cmath>
 
 namespace zvk {
@@ -97,13 +98,32 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
       if (!layer_painter_.begin(&target)) return nullptr;
       painting_ = &target;
       painter_font_.reset();
+      pen_key_.reset();
+      hint_antialiasing_.reset();
+      brush_set_ = true;
     }
     p = &layer_painter_;
   }
-  p->setRenderHint(QPainter::Antialiasing, antialiasing_);
-  p->setRenderHint(QPainter::TextAntialiasing, true);
-  p->setPen(with_pen ? pen_for(pen_color) : QPen(Qt::NoPen));
-  p->setBrush(Qt::NoBrush);
+  // A long graph sets the same state thousands of times: set only what changed.
+  if (hint_antialiasing_ != antialiasing_) {
+    p->setRenderHint(QPainter::Antialiasing, antialiasing_);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    hint_antialiasing_ = antialiasing_;
+  }
+  if (with_pen) {
+    const PenKey key{pen_color.rgba(), draw_width()};
+    if (!pen_key_ || !(*pen_key_ == key)) {
+      p->setPen(pen_for(pen_color));
+      pen_key_ = key;
+    }
+  } else {
+    p->setPen(QPen(Qt::NoPen));
+    pen_key_.reset();
+  }
+  if (brush_set_) {
+    p->setBrush(Qt::NoBrush);
+    brush_set_ = false;
+  }
   return p;
 }
 
@@ -111,6 +131,14 @@ void PainterSurface::paint_line(double x1, double y1, double x2, double y2, cons
   QPainter* p = begin(color);
   if (!p) return;
   p->drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+}
+
+void PainterSurface::paint_polyline(const std::vector<QPointF>& points, const QColor& color) {
+  QPainter* p = begin(color);
+  if (!p) return;
+  polyline_px_.clear();
+  for (const QPointF& q : points) polyline_px_.push_back(to_pixels(q.x(), q.y()));
+  p->drawPolyline(polyline_px_.data(), static_cast<int>(polyline_px_.size()));
 }
 
 void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const QColor& color,
@@ -128,7 +156,10 @@ void PainterSurface::paint_circle(double x, double y, double radius, const QColo
                                   const std::optional<QColor>& fill) {
   QPainter* p = begin(outline);
   if (!p) return;
-  if (fill) p->setBrush(*fill);
+  if (fill) {
+    p->setBrush(*fill);
+    brush_set_ = true;
+  }
   const double r = radius / units_per_pixel_x();
   p->drawEllipse(to_pixels(x, y), r, r);
 }
@@ -139,12 +170,19 @@ void PainterSurface::paint_text(double x, double y, const QString& text) {
   if (!painter_font_ || !(*painter_font_ == font())) {
     p->setFont(qt_font(font()));
     painter_font_ = font();
-    painter_ascent_ = QFontMetricsF(p->font(), p->device()).ascent();
+    static_texts_.clear();
   }
-  // The point form with the baseline one ascent below the cell's top: the same place
-  // as a top-aligned rectangle, without laying the text out each time.
-  const QPointF at = to_pixels(x, y);
-  p->drawText(QPointF(at.x(), at.y() + painter_ascent_), displayed_text(font(), text));
+  // Laid out once per text and font and drawn with its cell's top left at the point:
+  // the same place as a top-aligned rectangle, without laying it out every time.
+  auto it = static_texts_.find(text);
+  if (it == static_texts_.end()) {
+    if (static_texts_.size() > 1024) static_texts_.clear();
+    QStaticText laid_out(displayed_text(font(), text));
+    laid_out.setTextFormat(Qt::PlainText);
+    laid_out.prepare(p->transform(), p->font());
+    it = static_texts_.insert(text, laid_out);
+  }
+  p->drawStaticText(to_pixels(x, y), *it);
 }
 
 void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {

@@ -5,7 +5,9 @@
 
 #include "platform/surface.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
 
 class QPaintDevice;
@@ -36,6 +38,7 @@ class PainterSurface : public DrawingSurface {
 
  protected:
   void paint_line(double x1, double y1, double x2, double y2, const QColor& color) override;
+  void paint_polyline(const std::vector<QPointF>& points, const QColor& color) override;
   void paint_box(double x1, double y1, double x2, double y2, const QColor& color,
                  bool filled) override;
   void paint_circle(double x, double y, double radius, const QColor& outline,
@@ -61,7 +64,17 @@ class PainterSurface : public DrawingSurface {
   const QImage* painting_ = nullptr;  // the layer layer_painter_ is open on
   // The font last given to the open painter, so a run of texts sets it once.
   std::optional<SurfaceFont> painter_font_;
-  double painter_ascent_ = 0;
+  std::vector<QPointF> polyline_px_;
+  QHash<QString, QStaticText> static_texts_;  // laid out in painter_font_
+  // The pen, brush and hints the open painter has, so they are set only on a change.
+  struct PenKey {
+    QRgb rgba = 0;
+    int width = 1;
+    bool operator==(const PenKey&) const = default;
+  };
+  std::optional<PenKey> pen_key_;
+  std::optional<bool> hint_antialiasing_;
+  bool brush_set_ = true;
   bool antialiasing_ = false;
 };
 

@@ -150,6 +150,7 @@ class GraphScreensTest : public QObject {
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(plot, &move);
     QCOMPARE(label(g1, "horz")->text(), QStringLiteral("0.5"));
+    if (qEnvironmentVariableIsSet("ZVK_KEEP_WINDOW")) g1->grab().save(qEnvironmentVariable("ZVK_KEEP_WINDOW"));
   }
 
   void coverSheet() {
