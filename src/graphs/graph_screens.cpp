@@ -430,6 +430,12 @@ void open_graph_window(const GraphRecord& record, int index) {
   auto* w = new GraphWindow(record);
   windows[index - 1] = w;
   add_child_window(w, 0, 0, VIEW_WIDTH_TWIPS, GRAPH_HEIGHT_TWIPS);
+  // A graph window that becomes the active window moves back to the corner.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->mdiArea()) {
+    QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* active) {
+      if (active == sub && sub->pos() != QPoint(0, 0)) set_child_geometry(w, 0, 0, VIEW_WIDTH_TWIPS, GRAPH_HEIGHT_TWIPS);
+    });
+  }
   if (!graph_set().print_mode) {
     GraphSet& set = graph_set();
     if (static_cast<int>(set.graphs.size()) < index) set.graphs.resize(index);
@@ -463,6 +469,7 @@ void close_graph_windows() {
   close_view(s.table);
   s.cover = nullptr;
   s.table = nullptr;
+  s.main_shown = false;
   graph_set().graphs.clear();
 }
 

@@ -141,6 +141,11 @@ class GraphScreensTest : public QObject {
     QVERIFY(!label(g1, "horz_tick_4")->isVisibleTo(g1));
     // Every window at the corner of the document area.
     for (int k = 1; k <= 3; ++k) QCOMPARE(graph_window(k)->parentWidget()->pos(), QPoint(0, 0));
+    // One that the user moved goes back there when it becomes the active window.
+    auto* frame2 = qobject_cast<QMdiSubWindow*>(graph_window(2)->parentWidget());
+    frame2->move(40, 30);
+    physics_mdi()->area()->setActiveSubWindow(frame2);
+    QCOMPARE(frame2->pos(), QPoint(0, 0));
 
     // The mouse readout in graph units.
     QWidget* plot = g1->findChild<QWidget*>(QStringLiteral("Picture1"));
