@@ -1,7 +1,8 @@
 // Analysis benchmark for the largest run the settings allow (max_points 10000, so
 // 10 001 points): the kinematics pass plus every graph record of OPTION 2 with all
 // plots, and drawing one of those graphs (a vector graph of three series) into a
-// 600 x 400 picture through the painter surface, also for a typical run of 301
+// picture of the graph window's size (6645 x 8000 twips, 443 x 533 pixels) through
+// the painter surface, straight onto the picture and on the window's two layers, also for a typical run of 301
 // points. Each is the median of several runs and is set against a plain baseline of
 // the same size measured in the same run: writing every series array once, and one
 // QPainter polyline per series. Prints "name value" lines.
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -34,6 +36,25 @@ double ms_since(Clock::time_point t) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// Processor time of this process, so a machine busy with other work shows less in
+// the figures than in wall time.
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <class F>
+double median_cpu_ms(int runs, F&& work) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const double start = cpu_ms();
+    work();
+    times.push_back(cpu_ms() - start);
+  }
+  return median(times);
 }
 
 template <class F>
@@ -137,7 +158,7 @@ int main(int argc, char** argv) {
   Scene typical(300);
   compute_kinematics(typical.in, typical.series);
   const std::vector<GraphRecord> typical_graphs = build_graph_set(typical.graph_in);
-  QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+  QImage image(443, 533, QImage::Format_ARGB32_Premultiplied);
   const auto draw_ms = [&](const GraphRecord& g) {
     return median_ms(runs, [&] {
       PainterSurface surface(&image);
@@ -152,7 +173,7 @@ int main(int argc, char** argv) {
   const double polyline_ms = median_ms(runs, [&] {
     image.fill(Qt::white);
     QPainter p(&image);
-    const double sx = 600 / (g.hmax - g.hmin), sy = 400 / (g.vmax - g.vmin);
+    const double sx = image.width() / (g.hmax - g.hmin), sy = image.height() / (g.vmax - g.vmin);
     for (int slot = 1; slot <= 5; ++slot) {
       if (!g.has_series(slot)) continue;
       QPolygonF line;
@@ -165,12 +186,27 @@ int main(int argc, char** argv) {
     }
   });
   const double big_draw_ms = draw_ms(g);
+  const double big_draw_cpu_ms = median_cpu_ms(runs, [&] {
+    PainterSurface surface(&image);
+    surface.set_background(Qt::white);
+    draw_graph(surface, g, axes_of(g));
+  });
   std::printf("draw_graph %s\n", qPrintable(g.row));
   std::printf("draw_texts %zu\n", recorded.of_kind(DrawCall::Kind::Text).size());
   std::printf("draw_lines %zu\n", recorded.of_kind(DrawCall::Kind::Line).size());
   std::printf("draw_ms %.2f\n", big_draw_ms);
+  std::printf("draw_cpu_ms %.2f\n", big_draw_cpu_ms);
   std::printf("polyline_baseline_ms %.2f\n", polyline_ms);
   std::printf("draw_ratio %.1f\n", big_draw_ms / std::max(polyline_ms, 1e-6));
   std::printf("draw_ms_301_points %.2f\n", draw_ms(typical_graphs.front()));
+  // The window's way: two layers of its own, composed onto the picture.
+  PainterSurface layered(image.size());
+  layered.set_background(Qt::white);
+  const double layered_ms = median_ms(runs, [&] {
+    draw_graph(layered, g, axes_of(g));
+    QPainter p(&image);
+    layered.composite(p, QRectF(image.rect()));
+  });
+  std::printf("draw_layered_ms %.2f\n", layered_ms);
   return 0;
 }

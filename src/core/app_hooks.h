@@ -24,6 +24,9 @@ struct AppHooks {
   std::function<void()> open_lab_document;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;
+  // The View Graphs items of the graph screens changed (captions, check marks, shown):
+  // the main window's menu mirrors them (graph_screens' main_view_menu()).
+  std::function<void()> view_menus_changed;
 };
 
 AppHooks& app_hooks();

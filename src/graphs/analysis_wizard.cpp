@@ -286,15 +286,9 @@ class AnalysisWizard : public ChildDialog {
                     QStringLiteral("Use this button to step the video backward while in graphical analysis.") + steps_note),
              [this] { step_in_graph_mode(false); });
     on_click(button(graphs, "Command3", QStringLiteral("Graph>>"), 120, 300, 1120, 300),
-             titled(QStringLiteral("Graph>>"),
-                    QStringLiteral("This button steps the graphics window to the next graph.  You may also use the menu "
-                                   "item View Graphs to select a graph.")),
-             [] { next_view(); });
+             next_view_help(), [] { next_view(); });
     on_click(button(graphs, "Command11", QStringLiteral("<<Graph"), 1360, 300, 1120, 300),
-             titled(QStringLiteral("<<Graph"),
-                    QStringLiteral("This button steps the graphics window to the previous graph.  You may also use the "
-                                   "menu item View Graphs to select a graph.")),
-             [] { previous_view(); });
+             previous_view_help(), [] { previous_view(); });
     // "Slope" explains itself with local help on or off.
     QPushButton* slope = button(graphs, "Command8", QStringLiteral("Slope"), 120, 700, 2360, 300);
     QObject::connect(slope, &QPushButton::clicked, slope, [] {

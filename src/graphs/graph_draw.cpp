@@ -1,6 +1,8 @@
 #include "graphs/graph_draw.h"
 
 #include <array>
+#include <QLineF>
+
 #include <cmath>
 #include <optional>
 
@@ -17,15 +19,6 @@ Pixel pixel_of(const DrawingSurface& plot, double x, double y) {
   const QPointF p = plot.to_pixels(x, y);
   return {std::lround(p.x()), std::lround(p.y())};
 }
-
-// Drawing state of one series slot across the points.
-struct SlotState {
-  std::optional<Pixel> last_marker;
-  std::optional<Pixel> last_tick;
-  bool line_open = false;  // last_vertex is the end of the series' line so far
-  double vertex_x = 0, vertex_y = 0;
-  Pixel vertex_pixel;
-};
 
 }  // namespace
 
@@ -50,65 +43,76 @@ DrawnGraph draw_graph(DrawingSurface& plot, const GraphRecord& g, const GraphAxe
     lift[slot - 1] = marker_mode == 1 ? plot.text_height(text) / 4 : plot.text_height(text) / 2;
   }
 
-  std::array<SlotState, 5> state;
   const auto finite_point = [&](int slot, int i) {
     return std::isfinite(g.times[i]) && std::isfinite(g.value(slot, i));
   };
-  const auto marker = [&](int slot, int i) {
-    if (!finite_point(slot, i)) return;
-    SlotState& st = state[slot - 1];
-    const double t = g.times[i], y = g.value(slot, i);
-    const Pixel at = pixel_of(plot, t, y);
-    if (st.last_marker && *st.last_marker == at) return;
-    st.last_marker = at;
-    plot.move_to(t - half_width[slot - 1], y + lift[slot - 1]);
-    plot.draw_text(marker_mode == 1 ? star : g.label(slot));
-  };
-  const auto line_to_next = [&](int slot, int i) {
-    SlotState& st = state[slot - 1];
-    if (i >= g.n_points || !finite_point(slot, i) || !finite_point(slot, i + 1)) {
-      st.line_open = false;
-      return;
-    }
-    if (!st.line_open) {
-      st.vertex_x = g.times[i];
-      st.vertex_y = g.value(slot, i);
-      st.vertex_pixel = pixel_of(plot, st.vertex_x, st.vertex_y);
-      st.line_open = true;
-    }
-    const double nx = g.times[i + 1], ny = g.value(slot, i + 1);
-    const Pixel next = pixel_of(plot, nx, ny);
-    if (next == st.vertex_pixel) return;
-    plot.line(st.vertex_x, st.vertex_y, nx, ny);
-    st.vertex_x = nx;
-    st.vertex_y = ny;
-    st.vertex_pixel = next;
-  };
   const auto component = [&](int slot, int i) { return g.has_series(slot) ? g.value(slot, i) : 0.0; };
 
-  for (int i = 1; i <= g.n_points; ++i) {
-    for (int slot = 1; slot <= 5; ++slot) {
-      if (!g.has_series(slot) || (jog_selection != 0 && jog_selection != slot)) continue;
-      plot.set_foreground(series_color(slot));
-      if (slot != 3) {
-        marker(slot, i);
-        line_to_next(slot, i);
+  // Series by series: a series' lines, ticks and markers share one colour, so their
+  // order among themselves does not show, and each run of its line goes out as one
+  // polyline.
+  std::vector<QPointF> run;
+  std::vector<QLineF> ticks;
+  std::vector<QPointF> markers;
+  for (int slot = 1; slot <= 5; ++slot) {
+    if (!g.has_series(slot) || (jog_selection != 0 && jog_selection != slot)) continue;
+    plot.set_foreground(series_color(slot));
+    run.clear();
+    ticks.clear();
+    markers.clear();
+    std::optional<Pixel> last_marker, last_tick, run_end;
+    const auto end_run = [&] {
+      if (run.size() > 1) plot.polyline(run);
+      run.clear();
+      run_end.reset();
+    };
+    for (int i = 1; i <= g.n_points; ++i) {
+      if (!finite_point(slot, i)) {
+        end_run();
         continue;
       }
-      line_to_next(slot, i);
-      if (g.is_vector() && finite_point(3, i)) {
-        const double m = g.value(3, i);
-        const auto tick = direction_tick(g.times[i], component(1, i), component(2, i), m, units);
-        const Pixel base = pixel_of(plot, g.times[i], m);
-        SlotState& st = state[2];
-        if (tick && std::isfinite(tick->x2) && std::isfinite(tick->y2) && !(st.last_tick && *st.last_tick == base)) {
-          st.last_tick = base;
-          plot.set_draw_width(2);
-          plot.line(tick->x1, tick->y1, tick->x2, tick->y2);
-          plot.set_draw_width(1);
+      const double t = g.times[i], y = g.value(slot, i);
+      const Pixel at = pixel_of(plot, t, y);
+      if (!(last_marker && *last_marker == at)) {
+        last_marker = at;
+        markers.emplace_back(t, y);
+      }
+      // The line to the next point; a vertex on the pixel of the one before adds
+      // nothing visible.
+      if (i < g.n_points && finite_point(slot, i + 1)) {
+        if (run.empty()) {
+          run.emplace_back(t, y);
+          run_end = at;
+        }
+        const double nt = g.times[i + 1], ny = g.value(slot, i + 1);
+        const Pixel next = pixel_of(plot, nt, ny);
+        if (!(run_end && *run_end == next)) {
+          run.emplace_back(nt, ny);
+          run_end = next;
+        }
+      } else {
+        end_run();
+      }
+      if (slot == 3 && g.is_vector()) {
+        const auto tick = direction_tick(t, component(1, i), component(2, i), y, units);
+        if (tick && std::isfinite(tick->x2) && std::isfinite(tick->y2) && !(last_tick && *last_tick == at)) {
+          last_tick = at;
+          ticks.emplace_back(tick->x1, tick->y1, tick->x2, tick->y2);
         }
       }
-      marker(slot, i);
+    }
+    end_run();
+    if (!ticks.empty()) {
+      plot.set_draw_width(2);
+      // One by one: Qt strokes a batch of wide lines as one path, which is slower
+      // where the ticks crowd.
+      for (const QLineF& tick : ticks) plot.line(tick.x1(), tick.y1(), tick.x2(), tick.y2());
+      plot.set_draw_width(1);
+    }
+    const QString& text = marker_mode == 1 ? star : g.label(slot);
+    for (const QPointF& m : markers) {
+      plot.move_to(m.x() - half_width[slot - 1], m.y() + lift[slot - 1]);
+      plot.draw_text(text);
     }
   }
 

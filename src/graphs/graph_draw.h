@@ -23,7 +23,9 @@ struct DrawnGraph {
 // marker_mode 0 marks points with their series label, 1 with "*". Points that are not
 // finite are not drawn and break their series' line. A marker or line end that falls
 // on the same device pixel as the one drawn just before it in its series adds nothing
-// visible and is not drawn again, so long runs cost about one call per pixel.
+// visible and is not drawn again, so long runs cost about one call per pixel. Series
+// are drawn one after the other (slot 1 first), each as its line runs, then its
+// direction ticks, then its markers; the grid goes over them all.
 DrawnGraph draw_graph(DrawingSurface& plot, const GraphRecord& record, const GraphAxes& axes,
                       int jog_selection = 0, int marker_mode = 0, const PlotBox& box = {});
 

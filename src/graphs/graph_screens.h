@@ -3,27 +3,22 @@
 // them ("Graph>>", "<<Graph", the View Graphs menus) that keeps `current_view`.
 #pragma once
 
+#include "graphs/graph_draw.h"
 #include "graphs/graph_set.h"
+#include "graphs/graph_views.h"
 
 #include <QString>
 
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace zvk {
 
 // The one graph set of the graph screens: the graphs of the last build, the view in
 // front, the click tools and print mode.
 GraphSet& graph_set();
-
-// What the cover sheet shows, as the last pass used it.
-struct CoverSheetValues {
-  int option = 1;
-  QString caption;  // the main window's caption
-  float mass1 = 0, mass2 = 0, inertia1 = 0, inertia2 = 0;
-  float mean_radius = 0;
-  float spring_amplitude = 0, spring_constant = 0, spring_equilibrium = 0;
-};
 
 // Closes the windows of an earlier build, keeps `graphs` as graph_set().graphs and
 // opens a window for each, with the cover sheet and the data table, all stacked at
@@ -45,14 +40,46 @@ void next_view();
 void previous_view();
 void select_view(int k);
 
-// The enabled states of the wizard panel's "Graph>>", "<<Graph" and "Area", which the
-// paging keeps in step with current_view. The wizard installs the sink while its
-// panel shows (an empty function removes it).
-struct ViewButtons {
-  bool next = true;
-  bool previous = false;
-  bool area = false;
-};
+// The wizard installs the sink of the "Graph>>", "<<Graph" and "Area" states while
+// its panel shows (an empty function removes it).
 void set_view_buttons_sink(std::function<void(const ViewButtons&)> sink);
+
+// --- Added for the windows themselves and their tests --------------------------
+
+// Opens the graph window of `record` as graph `index` (1..graph_count; the window
+// before at that index is closed): stacked top left, its axes the record's, drawn at
+// once. In print mode (graph_set().print_mode) the draw also prints the page.
+// Print mode rebuilds one graph this way: build_graph_set with print_mode and
+// print_title, then open_graph_window(record, print_index).
+void open_graph_window(const GraphRecord& record, int index);
+
+// The window of graph k (1..graph_count()), the cover sheet and the data table, or
+// nullptr.
+QWidget* graph_window(int k);
+QWidget* cover_sheet_window();
+QWidget* data_table_window();
+// The plot area of graph k, for drawing over it (the moving time line), or nullptr.
+DrawingSurface* graph_plot_surface(int k);
+
+// A graph window's view of its graph: the axes (Scale dialogs), jog_selection and
+// marker_mode; redraws. False when there is no graph k.
+bool set_graph_view(int k, const GraphAxes& axes, int jog_selection, int marker_mode);
+// Redraws graph k from its state (and prints it in print mode).
+void draw_graph_window(int k);
+// Prints graph k's page as one printer document.
+void print_graph_page(int k);
+
+// The View Graphs items as the menus show them now: the main window's (items
+// 1..graph_count() + 1 are gone after remove_view_menus) and every graph window's.
+const std::vector<ViewMenuItem>& main_view_menu();
+std::vector<ViewMenuItem> graph_window_view_menu(int k);
+// Whether the main window's View Graphs menu is shown and enabled.
+bool main_view_menu_shown();
+
+// The local-help texts of "Graph>>" and "<<Graph" and of a graph window's View
+// Graphs items.
+QString next_view_help();
+QString previous_view_help();
+QString view_item_help();
 
 }  // namespace zvk

@@ -1,7 +1,9 @@
 #include "platform/painter_surface.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QStaticText>
 #include <cmath>
 
 namespace zvk {
@@ -29,7 +31,24 @@ PainterSurface::PainterSurface(QPaintDevice* device)
       device_(device),
       device_painter_(std::make_unique<QPainter>(device)) {}
 
-PainterSurface::~PainterSurface() { end(); }
+PainterSurface::~PainterSurface() {
+  flush();
+  end();
+}
+
+void PainterSurface::flush() const {
+  if (layer_painter_.isActive()) layer_painter_.end();
+}
+
+const QImage& PainterSurface::persistent_image() const {
+  flush();
+  return persistent_;
+}
+
+const QImage& PainterSurface::temporary_image() const {
+  flush();
+  return temporary_;
+}
 
 void PainterSurface::end() {
   if (device_painter_ && device_painter_->isActive()) device_painter_->end();
@@ -37,12 +56,14 @@ void PainterSurface::end() {
 
 void PainterSurface::resize(QSize size_px) {
   if (device_) return;
+  flush();
   set_size_px(size_px);
   persistent_ = blank_layer(size_px, pixels_per_inch());
   temporary_ = blank_layer(size_px, pixels_per_inch());
 }
 
 QImage PainterSurface::composed_image() const {
+  flush();
   QImage out = persistent_;
   QPainter p(&out);
   p.drawImage(0, 0, temporary_);
@@ -51,6 +72,7 @@ QImage PainterSurface::composed_image() const {
 
 void PainterSurface::composite(QPainter& painter, const QRectF& target) const {
   if (device_) return;
+  flush();
   painter.drawImage(target, persistent_);
   painter.drawImage(target, temporary_);
 }
@@ -71,25 +93,52 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
     p = device_painter_.get();
   } else {
     QImage& target = layer() == SurfaceLayer::Persistent ? persistent_ : temporary_;
-    if (!layer_painter_.begin(&target)) return nullptr;
+    if (painting_ != &target || !layer_painter_.isActive()) {
+      flush();
+      if (!layer_painter_.begin(&target)) return nullptr;
+      painting_ = &target;
+      painter_font_.reset();
+      pen_key_.reset();
+      hint_antialiasing_.reset();
+      brush_set_ = true;
+    }
     p = &layer_painter_;
   }
-  p->setRenderHint(QPainter::Antialiasing, antialiasing_);
-  p->setRenderHint(QPainter::TextAntialiasing, true);
-  p->setPen(with_pen ? pen_for(pen_color) : QPen(Qt::NoPen));
-  p->setBrush(Qt::NoBrush);
+  // A long graph sets the same state thousands of times: set only what changed.
+  if (hint_antialiasing_ != antialiasing_) {
+    p->setRenderHint(QPainter::Antialiasing, antialiasing_);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    hint_antialiasing_ = antialiasing_;
+  }
+  if (with_pen) {
+    const PenKey key{pen_color.rgba(), draw_width()};
+    if (!pen_key_ || !(*pen_key_ == key)) {
+      p->setPen(pen_for(pen_color));
+      pen_key_ = key;
+    }
+  } else {
+    p->setPen(QPen(Qt::NoPen));
+    pen_key_.reset();
+  }
+  if (brush_set_) {
+    p->setBrush(Qt::NoBrush);
+    brush_set_ = false;
+  }
   return p;
-}
-
-void PainterSurface::finish() {
-  if (!device_ && layer_painter_.isActive()) layer_painter_.end();
 }
 
 void PainterSurface::paint_line(double x1, double y1, double x2, double y2, const QColor& color) {
   QPainter* p = begin(color);
   if (!p) return;
   p->drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
-  finish();
+}
+
+void PainterSurface::paint_polyline(const std::vector<QPointF>& points, const QColor& color) {
+  QPainter* p = begin(color);
+  if (!p) return;
+  polyline_px_.clear();
+  for (const QPointF& q : points) polyline_px_.push_back(to_pixels(q.x(), q.y()));
+  p->drawPolyline(polyline_px_.data(), static_cast<int>(polyline_px_.size()));
 }
 
 void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const QColor& color,
@@ -101,27 +150,39 @@ void PainterSurface::paint_box(double x1, double y1, double x2, double y2, const
     p->fillRect(r.adjusted(0, 0, 1, 1), color);
   else
     p->drawRect(r);
-  finish();
 }
 
 void PainterSurface::paint_circle(double x, double y, double radius, const QColor& outline,
                                   const std::optional<QColor>& fill) {
   QPainter* p = begin(outline);
   if (!p) return;
-  if (fill) p->setBrush(*fill);
+  if (fill) {
+    p->setBrush(*fill);
+    brush_set_ = true;
+  }
   const double r = radius / units_per_pixel_x();
   p->drawEllipse(to_pixels(x, y), r, r);
-  finish();
 }
 
 void PainterSurface::paint_text(double x, double y, const QString& text) {
   QPainter* p = begin(foreground());
   if (!p) return;
-  p->setFont(qt_font(font()));
-  const QPointF at = to_pixels(x, y);
-  const QString shown = displayed_text(font(), text);
-  p->drawText(QRectF(at, QSizeF(1e6, 1e6)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shown);
-  finish();
+  if (!painter_font_ || !(*painter_font_ == font())) {
+    p->setFont(qt_font(font()));
+    painter_font_ = font();
+    static_texts_.clear();
+  }
+  // Laid out once per text and font and drawn with its cell's top left at the point:
+  // the same place as a top-aligned rectangle, without laying it out every time.
+  auto it = static_texts_.find(text);
+  if (it == static_texts_.end()) {
+    if (static_texts_.size() > 1024) static_texts_.clear();
+    QStaticText laid_out(displayed_text(font(), text));
+    laid_out.setTextFormat(Qt::PlainText);
+    laid_out.prepare(p->transform(), p->font());
+    it = static_texts_.insert(text, laid_out);
+  }
+  p->drawStaticText(to_pixels(x, y), *it);
 }
 
 void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {
@@ -129,10 +190,10 @@ void PainterSurface::paint_image(double x, double y, double w, double h, const Q
   if (!p) return;
   const QPointF at = to_pixels(x, y);
   p->drawImage(QRectF(at, QSizeF(w / units_per_pixel_x(), h / units_per_pixel_y())), image);
-  finish();
 }
 
 void PainterSurface::paint_clear() {
+  flush();
   if (device_) {
     if (device_painter_ && device_painter_->isActive() && background().alpha() > 0)
       device_painter_->fillRect(QRect(QPoint(0, 0), size_px()), background());
@@ -143,6 +204,7 @@ void PainterSurface::paint_clear() {
 }
 
 void PainterSurface::paint_clear_temporary() {
+  flush();
   if (!device_) temporary_.fill(Qt::transparent);
 }
 

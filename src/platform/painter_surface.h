@@ -5,7 +5,9 @@
 
 #include "platform/surface.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
 
 class QPaintDevice;
@@ -24,8 +26,8 @@ class PainterSurface : public DrawingSurface {
   // Layered: new size, both layers cleared. Direct surfaces ignore it.
   void resize(QSize size_px);
   // Layered: the persistent layer, the temporary layer, and both over each other.
-  const QImage& persistent_image() const { return persistent_; }
-  const QImage& temporary_image() const { return temporary_; }
+  const QImage& persistent_image() const;
+  const QImage& temporary_image() const;
   QImage composed_image() const;
   // Layered: draws both layers into `target` (the widget's rectangle), persistent first.
   void composite(QPainter& painter, const QRectF& target) const;
@@ -36,6 +38,7 @@ class PainterSurface : public DrawingSurface {
 
  protected:
   void paint_line(double x1, double y1, double x2, double y2, const QColor& color) override;
+  void paint_polyline(const std::vector<QPointF>& points, const QColor& color) override;
   void paint_box(double x1, double y1, double x2, double y2, const QColor& color,
                  bool filled) override;
   void paint_circle(double x, double y, double radius, const QColor& outline,
@@ -47,15 +50,31 @@ class PainterSurface : public DrawingSurface {
   void paint_new_page() override;
 
  private:
-  // A painter on the current layer (or the device); finish() after drawing.
+  // A painter on the current layer (or the device). The layer's painter stays open
+  // across calls (opening one per line was most of the cost of a long graph) until
+  // the images are read, cleared or resized: flush() closes it.
   QPainter* begin(const QColor& pen_color, bool with_pen = true);
-  void finish();
+  void flush() const;
   QPen pen_for(const QColor& color) const;
 
   QImage persistent_, temporary_;
   QPaintDevice* device_ = nullptr;
   std::unique_ptr<QPainter> device_painter_;
-  QPainter layer_painter_;
+  mutable QPainter layer_painter_;
+  const QImage* painting_ = nullptr;  // the layer layer_painter_ is open on
+  // The font last given to the open painter, so a run of texts sets it once.
+  std::optional<SurfaceFont> painter_font_;
+  std::vector<QPointF> polyline_px_;
+  QHash<QString, QStaticText> static_texts_;  // laid out in painter_font_
+  // The pen, brush and hints the open painter has, so they are set only on a change.
+  struct PenKey {
+    QRgb rgba = 0;
+    int width = 1;
+    bool operator==(const PenKey&) const = default;
+  };
+  std::optional<PenKey> pen_key_;
+  std::optional<bool> hint_antialiasing_;
+  bool brush_set_ = true;
   bool antialiasing_ = false;
 };
 

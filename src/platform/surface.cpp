@@ -2,7 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace zvk {
 
@@ -68,16 +71,52 @@ QFont qt_font(const SurfaceFont& font) {
   return f;
 }
 
-QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
-                               double pixels_per_inch) {
+namespace {
+
+// Measuring is asked for every marker a graph draws; building the metrics (and the
+// probe image that carries the resolution) and shaping the text each time cost more
+// than the drawing, so the metrics of the fonts last used and their texts' widths
+// are kept.
+struct MeasuredFont {
+  SurfaceFont font;
+  double ppi;
+  QFontMetricsF metrics;
+  QHash<QString, double> widths;
+};
+
+MeasuredFont& measured_font(const SurfaceFont& font, double pixels_per_inch) {
+  static std::vector<std::unique_ptr<MeasuredFont>> cache;
+  static MeasuredFont* last = nullptr;
+  if (last && last->ppi == pixels_per_inch && last->font == font) return *last;
+  for (auto& e : cache) {
+    if (e->ppi == pixels_per_inch && e->font == font) return *(last = e.get());
+  }
   // A tiny image at the wanted resolution, so points turn into the right pixels.
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
   const int dots_per_metre = static_cast<int>(std::lround(pixels_per_inch / 0.0254));
   probe.setDotsPerMeterX(dots_per_metre);
   probe.setDotsPerMeterY(dots_per_metre);
-  const QFontMetricsF metrics(qt_font(font), &probe);
-  const QString shown = displayed_text(font, text);
-  return {metrics.horizontalAdvance(shown), metrics.height()};
+  if (cache.size() >= 32) cache.erase(cache.begin());
+  cache.push_back(std::make_unique<MeasuredFont>(
+      MeasuredFont{font, pixels_per_inch, QFontMetricsF(qt_font(font), &probe), {}}));
+  return *(last = cache.back().get());
+}
+
+}  // namespace
+
+const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch) {
+  return measured_font(font, pixels_per_inch).metrics;
+}
+
+QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
+                               double pixels_per_inch) {
+  MeasuredFont& m = measured_font(font, pixels_per_inch);
+  auto it = m.widths.constFind(text);
+  if (it == m.widths.constEnd()) {
+    if (m.widths.size() > 4096) m.widths.clear();
+    it = m.widths.insert(text, m.metrics.horizontalAdvance(displayed_text(font, text)));
+  }
+  return {*it, m.metrics.height()};
 }
 
 DrawingSurface::DrawingSurface(QSize size_px, double pixels_per_inch)
@@ -143,6 +182,17 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, const QCol
 }
 
 void DrawingSurface::line_to(double x, double y) { line(pen_x_, pen_y_, x, y); }
+
+void DrawingSurface::polyline(const std::vector<QPointF>& points) {
+  if (points.empty()) return;
+  if (points.size() > 1) paint_polyline(points, foreground_);
+  move_to(points.back().x(), points.back().y());
+}
+
+void DrawingSurface::paint_polyline(const std::vector<QPointF>& points, const QColor& color) {
+  for (std::size_t k = 1; k < points.size(); ++k)
+    paint_line(points[k - 1].x(), points[k - 1].y(), points[k].x(), points[k].y(), color);
+}
 
 void DrawingSurface::box(double x1, double y1, double x2, double y2, const QColor& color,
                          bool filled) {

@@ -5,12 +5,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace zvk {
 
@@ -105,6 +107,9 @@ class DrawingSurface {
   void line(double x1, double y1, double x2, double y2, const QColor& color);
   // A line from the pen to (x, y).
   void line_to(double x, double y);
+  // Lines joining `points` in order, in the foreground colour and the draw width; the
+  // pen ends at the last point. The same as one line() per pair, drawn at once.
+  void polyline(const std::vector<QPointF>& points);
   // A rectangle with corners (x1, y1) and (x2, y2), outline or filled, in `color`;
   // the pen ends at (x2, y2).
   void box(double x1, double y1, double x2, double y2, const QColor& color, bool filled = false);
@@ -140,6 +145,8 @@ class DrawingSurface {
   // Implementations draw with the state above (colour passed explicitly; width,
   // layer and font from the getters). Coordinates are logical.
   virtual void paint_line(double x1, double y1, double x2, double y2, const QColor& color) = 0;
+  // Default: paint_line for each pair.
+  virtual void paint_polyline(const std::vector<QPointF>& points, const QColor& color);
   virtual void paint_box(double x1, double y1, double x2, double y2, const QColor& color,
                          bool filled) = 0;
   virtual void paint_circle(double x, double y, double radius, const QColor& outline,
@@ -172,5 +179,8 @@ class DrawingSurface {
 // with the real fonts (needs a QGuiApplication).
 QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
                                double pixels_per_inch);
+// The metrics of `font` at `pixels_per_inch` (kept for the fonts last used; needs a
+// QGuiApplication).
+const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch);
 
 }  // namespace zvk

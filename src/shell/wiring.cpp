@@ -1,13 +1,54 @@
 #include "shell/wiring.h"
 
 #include "core/app_hooks.h"
+#include "graphs/graph_screens.h"
 #include "shell/marking_wiring.h"
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
 #include "shell/screen_modes.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace zvk {
+
+namespace {
+
+// The main window's View Graphs menu shows the graph screens' items: the same
+// captions and check marks as every graph window's menu. Its items have no local-help
+// entry and act in local help mode too.
+void mirror_view_menu() {
+  QMenu* menu = main_menu(QStringLiteral("view"));
+  if (!menu) return;
+  const std::vector<ViewMenuItem>& items = main_view_menu();
+  QList<QAction*> actions = menu->actions();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    QAction* a = nullptr;
+    if (k < static_cast<std::size_t>(actions.size())) {
+      a = actions[static_cast<int>(k)];
+    } else {
+      a = menu->addAction(QString());
+      a->setObjectName(QStringLiteral("view_%1").arg(k));
+      a->setCheckable(true);
+      const int view = static_cast<int>(k);
+      QObject::connect(a, &QAction::triggered, a, [view] { select_view(view); });
+    }
+    a->setText(items[k].caption);
+    a->setChecked(items[k].checked);
+  }
+  for (int k = static_cast<int>(items.size()); k < actions.size(); ++k) {
+    menu->removeAction(actions[k]);
+    actions[k]->setObjectName(QString());  // gone from the searches by name at once
+    actions[k]->deleteLater();
+  }
+  if (main_view_menu_shown()) {
+    menu->menuAction()->setVisible(true);
+    menu->menuAction()->setEnabled(true);
+  }
+}
+
+}  // namespace
 
 void install_wiring() {
   install_panel_actions();
@@ -18,6 +59,7 @@ void install_wiring() {
   h.show_menus_empty = show_menus_empty;
   h.video_window_loaded = sync_menu_checks;
   install_screen_modes();
+  h.view_menus_changed = mirror_view_menu;
 }
 
 }  // namespace zvk
