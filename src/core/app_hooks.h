@@ -17,6 +17,9 @@ struct AppHooks {
   std::function<void()> show_menus_empty;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;
+  // reset_experiment has run: what belonged to the previous video (its undo history)
+  // is forgotten.
+  std::function<void()> experiment_reset;
 };
 
 AppHooks& app_hooks();

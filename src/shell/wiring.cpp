@@ -5,6 +5,7 @@
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
+#include "shell/undo_wiring.h"
 
 namespace zvk {
 
@@ -12,6 +13,7 @@ void install_wiring() {
   install_panel_actions();
   install_marking();
   wire_main_menus();
+  install_undo();
   AppHooks& h = app_hooks();
   h.show_menus_video = show_menus_video;
   h.show_menus_empty = show_menus_empty;
