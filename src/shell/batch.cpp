@@ -128,12 +128,18 @@ const std::map<QString, Field>& option_fields() {
   return fields;
 }
 
-// A number that fits a 32-bit float: above 0, or 0 or more.
-std::optional<float> float_value(const QString& word, bool zero_allowed) {
+// A number that fits a 32-bit float: above 0, or 0 or more. Why not, when it fails.
+std::optional<float> float_value(const QString& word, bool zero_allowed, std::string* why) {
   bool ok = false;
   const double v = word.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v) || !std::isfinite(static_cast<float>(v))) return std::nullopt;
-  if (zero_allowed ? v < 0 : v <= 0) return std::nullopt;
+  if (!ok || !std::isfinite(v) || (zero_allowed ? v < 0 : v <= 0)) {
+    *why = zero_allowed ? "is not a number of 0 or more" : "is not a number above 0";
+    return std::nullopt;
+  }
+  if (!std::isfinite(static_cast<float>(v))) {
+    *why = "is too large to be saved";
+    return std::nullopt;
+  }
   return static_cast<float>(v);
 }
 
@@ -173,23 +179,20 @@ std::optional<NamedValues> parse_options(const QStringList& args, std::string* w
       case Field::Fps:
       case Field::Scale:
       case Field::Mass1:
-        if (const auto v = float_value(word, false)) {
-          named.numbers[f] = *v;
-        } else {
-          *why = quoted + "is not a number above 0";
-          return std::nullopt;
-        }
-        break;
       case Field::Mass2:
       case Field::Inertia1:
-      case Field::Inertia2:
-        if (const auto v = float_value(word, true)) {
+      case Field::Inertia2: {
+        // Mass 1, the rate and the scale must be above 0; mass 2 and the inertias may be 0.
+        const bool zero_allowed = f == Field::Mass2 || f == Field::Inertia1 || f == Field::Inertia2;
+        std::string problem;
+        if (const auto v = float_value(word, zero_allowed, &problem)) {
           named.numbers[f] = *v;
         } else {
-          *why = quoted + "is not a number of 0 or more";
+          *why = quoted + problem;
           return std::nullopt;
         }
         break;
+      }
       case Field::MinFrame:
       case Field::MaxFrame:
       case Field::Step: {
