@@ -1,6 +1,8 @@
 // zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
+// zvk --info VIDEO and zvk --set-params VIDEO [...] work without any window.
 #include "platform/prompt.h"
 #include "platform/twips.h"
+#include "shell/batch.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -8,8 +10,14 @@
 #include <QTimer>
 #include <QScreen>
 #include <QStringList>
+#include <iostream>
 
 int main(int argc, char** argv) {
+  // The command-line modes come before any window system is touched.
+  QStringList batch_args;
+  for (int i = 1; i < argc; ++i) batch_args << QString::fromLocal8Bit(argv[i]);
+  if (zvk::is_batch_command(batch_args)) return zvk::run_batch(batch_args, std::cout, std::cerr);
+
   QApplication app(argc, argv);
   // No organisation name: Qt would put it in front of the application name in the
   // per-user paths. The settings folder itself is fixed in platform/app_paths.

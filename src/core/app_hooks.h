@@ -27,6 +27,9 @@ struct AppHooks {
   // The View Graphs items of the graph screens changed (captions, check marks, shown):
   // the main window's menu mirrors them (graph_screens' main_view_menu()).
   std::function<void()> view_menus_changed;
+  // reset_experiment has run: what belonged to the previous video (its undo history)
+  // is forgotten.
+  std::function<void()> experiment_reset;
 };
 
 AppHooks& app_hooks();

@@ -1,5 +1,6 @@
 #include "core/experiment_state.h"
 
+#include "core/app_hooks.h"
 #include "core/readouts.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ void reset_experiment() {
   state.active_data_set = 1;
   clear_marks();
   ui_reset_panels();
+  run_hook(app_hooks().experiment_reset);
 }
 
 }  // namespace zvk

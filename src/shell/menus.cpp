@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -138,6 +139,10 @@ void build_main_menus(MainWindow* window) {
   QAction* stretch = video->addAction(QStringLiteral("Stretch to Window"));
   stretch->setObjectName(QStringLiteral("video_stretch"));
   QObject::connect(stretch, &QAction::triggered, stretch, [stretch] { run_item(stretch, QStringLiteral("video_stretch")); });
+  QAction* undo = add_item(video, QStringLiteral("video"), QStringLiteral("Undo"));
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  QAction* redo = add_item(video, QStringLiteral("video"), QStringLiteral("Redo"));
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
   add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
   add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include "shell/undo_wiring.h"
 
 namespace zvk {
 
@@ -54,6 +55,7 @@ void install_wiring() {
   install_panel_actions();
   install_marking();
   wire_main_menus();
+  install_undo();
   AppHooks& h = app_hooks();
   h.show_menus_video = show_menus_video;
   h.show_menus_empty = show_menus_empty;

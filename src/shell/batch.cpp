@@ -1,0 +1,327 @@
+#include "shell/batch.h"
+
+#include "core/experiment_state.h"
+#include "files/avi_chunk.h"
+#include "files/opening.h"
+#include "files/param_text.h"
+#include "platform/errors.h"
+#include "platform/media_probe.h"
+#include "platform/video_backend.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace zvk {
+
+namespace {
+
+const QString info_mode = QStringLiteral("--info");
+const QString set_mode = QStringLiteral("--set-params");
+// The device alias of the batch modes, apart from the video screen's.
+constexpr char batch_alias[] = "zvkbatch";
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+std::string fixed(double v, int decimals) { return text(QString::number(v, 'f', decimals)); }
+
+// The fewest digits that read back as the same 32-bit float ("29.97", "400").
+std::string shortest(float v) {
+  std::array<char, 32> buf{};
+  const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
+  return std::string(buf.data(), end);
+}
+
+// Opens the file on the media device long enough to read what it says about its
+// frames. Why not, in a few words, when it cannot be opened.
+std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) {
+    *why = "no such file";
+    return std::nullopt;
+  }
+  if (fi.isDir()) {
+    *why = "is a folder, not a video file";
+    return std::nullopt;
+  }
+  if (!fi.isReadable()) {
+    *why = "cannot be read (no permission)";
+    return std::nullopt;
+  }
+  VideoBackend& device = video_backend();
+  std::string answer;
+  const std::string open = "open " + text(path) + " type MpegVideo alias " + batch_alias + " style child parent 0";
+  if (device.send(open, answer) != 0) {
+    const MediaProbe probe = probe_media_file(text(path));
+    if (!probe.container_read)
+      *why = "is not a video file the program can read";
+    else if (probe.video_codec.empty())
+      *why = "has no video stream";
+    else
+      *why = "its video (" + probe.video_codec + ") cannot be decoded";
+    return std::nullopt;
+  }
+  VideoStreamInfo info = device.stream_info(batch_alias);
+  device.send(std::string("close ") + batch_alias, answer);
+  return info;
+}
+
+void print_saved(const ExperimentParams& p, std::ostream& out) {
+  out << "saved_fps: " << shortest(p.fps) << '\n'
+      << "saved_scale: " << shortest(p.video_scale_x) << '\n'
+      << "saved_mass1: " << shortest(p.mass1) << '\n'
+      << "saved_mass2: " << shortest(p.mass2) << '\n'
+      << "saved_inertia1: " << shortest(p.inertia1) << '\n'
+      << "saved_inertia2: " << shortest(p.inertia2) << '\n'
+      << "saved_min_frame: " << p.min_frame << '\n'
+      << "saved_max_frame: " << p.max_frame << '\n'
+      << "saved_step: " << fixed(p.frame_step, 0) << '\n';
+}
+
+// The parameters the program loads from the file's chunk, when it has ours.
+std::optional<ExperimentParams> saved_parameters(const QString& path) {
+  const AviReadResult r = read_avi_record(path);
+  if (r.status != AviReadStatus::Found) return std::nullopt;
+  return avi_parameters_of(r.record);
+}
+
+int run_info(const QStringList& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2 || args[1].startsWith(QStringLiteral("--"))) {
+    err << "zvk --info: name one video file (zvk --info VIDEO)\n";
+    return 1;
+  }
+  const QString& path = args[1];
+  std::string why;
+  const auto info = read_video_facts(path, &why);
+  if (!info) {
+    err << "zvk --info: " << text(path) << ": " << why << '\n';
+    return 1;
+  }
+  out << "frames: " << info->frames << '\n'
+      << "width: " << info->width << '\n'
+      << "height: " << info->height << '\n'
+      << "display_aspect: " << fixed(info->display_aspect, 4) << '\n'
+      << "rotation: " << info->rotation << '\n'
+      << "fps: " << fixed(info->fps, 4) << '\n'
+      << "frame_duration_min: " << fixed(info->frame_duration_min, 6) << '\n'
+      << "frame_duration_max: " << fixed(info->frame_duration_max, 6) << '\n'
+      << "codec: " << info->codec << '\n';
+  if (const auto saved = saved_parameters(path)) print_saved(*saved, out);
+  return 0;
+}
+
+enum class Field { Fps, Scale, Origin, Mass1, Mass2, Inertia1, Inertia2, MinFrame, MaxFrame, Step };
+
+const std::map<QString, Field>& option_fields() {
+  static const std::map<QString, Field> fields{
+      {QStringLiteral("--fps"), Field::Fps},           {QStringLiteral("--scale"), Field::Scale},
+      {QStringLiteral("--origin"), Field::Origin},     {QStringLiteral("--mass1"), Field::Mass1},
+      {QStringLiteral("--mass2"), Field::Mass2},       {QStringLiteral("--inertia1"), Field::Inertia1},
+      {QStringLiteral("--inertia2"), Field::Inertia2}, {QStringLiteral("--min-frame"), Field::MinFrame},
+      {QStringLiteral("--max-frame"), Field::MaxFrame}, {QStringLiteral("--step"), Field::Step},
+  };
+  return fields;
+}
+
+// A number that fits a 32-bit float: above 0, or 0 or more. Why not, when it fails.
+std::optional<float> float_value(const QString& word, bool zero_allowed, std::string* why) {
+  bool ok = false;
+  const double v = word.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v) || (zero_allowed ? v < 0 : v <= 0)) {
+    *why = zero_allowed ? "is not a number of 0 or more" : "is not a number above 0";
+    return std::nullopt;
+  }
+  if (!std::isfinite(static_cast<float>(v))) {
+    *why = "is too large to be saved";
+    return std::nullopt;
+  }
+  return static_cast<float>(v);
+}
+
+// A whole number of at least `least` that fits a frame number.
+std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least) {
+  bool ok = false;
+  const int v = word.trimmed().toInt(&ok);
+  if (!ok || v < least) return std::nullopt;
+  return v;
+}
+
+struct NamedValues {
+  std::map<Field, float> numbers;
+  std::map<Field, std::int32_t> frames;
+  bool origin = false;
+};
+
+std::optional<NamedValues> parse_options(const QStringList& args, std::string* why) {
+  NamedValues named;
+  for (qsizetype i = 2; i < args.size(); i += 2) {
+    const QString& option = args[i];
+    const auto it = option_fields().find(option);
+    if (it == option_fields().end()) {
+      *why = "unknown option " + text(option);
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      *why = text(option) + " needs a value";
+      return std::nullopt;
+    }
+    const QString& word = args[i + 1];
+    const std::string quoted = text(option) + ": \"" + text(word) + "\" ";
+    switch (const Field f = it->second) {
+      case Field::Origin:
+        named.origin = true;
+        break;
+      case Field::Fps:
+      case Field::Scale:
+      case Field::Mass1:
+      case Field::Mass2:
+      case Field::Inertia1:
+      case Field::Inertia2: {
+        // Mass 1, the rate and the scale must be above 0; mass 2 and the inertias may be 0.
+        const bool zero_allowed = f == Field::Mass2 || f == Field::Inertia1 || f == Field::Inertia2;
+        std::string problem;
+        if (const auto v = float_value(word, zero_allowed, &problem)) {
+          named.numbers[f] = *v;
+        } else {
+          *why = quoted + problem;
+          return std::nullopt;
+        }
+        break;
+      }
+      case Field::MinFrame:
+      case Field::MaxFrame:
+      case Field::Step: {
+        const std::int32_t least = f == Field::Step ? 1 : 0;
+        if (const auto v = whole_value(word, least)) {
+          named.frames[f] = *v;
+        } else {
+          *why = quoted + "is not a whole number of " + std::to_string(least) + " or more";
+          return std::nullopt;
+        }
+        break;
+      }
+    }
+  }
+  return named;
+}
+
+// What the program would take for this video before the change: its chunk, else its
+// older parameter file, else the defaults over the whole video.
+ExperimentParams current_parameters(const QString& path, std::int32_t last_frame) {
+  if (const auto saved = saved_parameters(path)) return *saved;
+  ExperimentParams defaults;
+  defaults.max_frame = last_frame;
+  QFile older(replace_extension(path, QStringLiteral("txt")));
+  if (older.open(QIODevice::ReadOnly)) return parse_param_text(older.readAll(), defaults).params;
+  return defaults;
+}
+
+std::string range_problem(const ExperimentParams& p, std::int32_t last_frame) {
+  const auto step = static_cast<std::int64_t>(p.frame_step);
+  if (p.max_frame > last_frame)
+    return "maximum frame " + std::to_string(p.max_frame) + " is past the video's last frame " +
+           std::to_string(last_frame);
+  if (p.min_frame > p.max_frame)
+    return "minimum frame " + std::to_string(p.min_frame) + " is above maximum frame " + std::to_string(p.max_frame);
+  if (p.min_frame + step > last_frame)
+    return "minimum frame " + std::to_string(p.min_frame) + " leaves no step of " + std::to_string(step) +
+           " frames before the video's last frame " + std::to_string(last_frame);
+  return {};
+}
+
+std::string write_problem(AviWriteStatus status, const QString& path) {
+  switch (status) {
+    case AviWriteStatus::Appended:
+    case AviWriteStatus::Replaced:
+      return {};
+    case AviWriteStatus::CannotOpen:
+      return "cannot be opened for writing; make sure it is not write protected";
+    case AviWriteStatus::UnknownContainer:
+      return "the parameters can be saved only in AVI, MPEG, MP4 and MOV files, and this is none of these";
+    case AviWriteStatus::WriteFailed:
+      return text(platform_error_text(classify_file_error(path, true)));
+  }
+  return "could not be written";
+}
+
+int run_set_params(const QStringList& args, std::ostream& out, std::ostream& err) {
+  const char* const mode = "zvk --set-params: ";
+  if (args.size() < 2 || args[1].startsWith(QStringLiteral("--"))) {
+    err << mode << "name one video file first (zvk --set-params VIDEO [--fps F] ...)\n";
+    return 1;
+  }
+  const QString& path = args[1];
+  std::string why;
+  const auto named = parse_options(args, &why);
+  if (!named) {
+    err << mode << why << '\n';
+    return 1;
+  }
+  if (named->origin) {
+    err << mode << "--origin: the video file has no place for the origin (the data file keeps it); "
+                   "nothing was written\n";
+    return 1;
+  }
+  const auto info = read_video_facts(path, &why);
+  if (!info) {
+    err << mode << text(path) << ": " << why << '\n';
+    return 1;
+  }
+  const std::int32_t last_frame = info->frames - 1;
+
+  ExperimentParams p = current_parameters(path, last_frame);
+  for (const auto& [field, v] : named->numbers) {
+    switch (field) {
+      case Field::Fps: p.fps = v; break;
+      case Field::Scale: p.video_scale_x = p.video_scale_y = v; break;
+      case Field::Mass1: p.mass1 = v; break;
+      case Field::Mass2: p.mass2 = v; break;
+      case Field::Inertia1: p.inertia1 = v; break;
+      case Field::Inertia2: p.inertia2 = v; break;
+      default: break;
+    }
+  }
+  for (const auto& [field, v] : named->frames) {
+    if (field == Field::MinFrame) p.min_frame = v;
+    if (field == Field::MaxFrame) p.max_frame = v;
+    if (field == Field::Step) p.frame_step = v;
+  }
+  // A range taken over from the file is the program's to clamp when it opens the
+  // video; a range given here must make sense now.
+  if (!named->frames.empty()) {
+    const std::string problem = range_problem(p, last_frame);
+    if (!problem.empty()) {
+      err << mode << problem << "; nothing was written\n";
+      return 1;
+    }
+  }
+
+  const std::string problem = write_problem(write_avi_record(path, make_avi_record(p)), path);
+  if (!problem.empty()) {
+    err << mode << text(path) << ": " << problem << '\n';
+    return 1;
+  }
+  if (const auto saved = saved_parameters(path)) print_saved(*saved, out);
+  return 0;
+}
+
+}  // namespace
+
+bool is_batch_command(const QStringList& args) {
+  return !args.isEmpty() && (args[0] == info_mode || args[0] == set_mode);
+}
+
+int run_batch(const QStringList& args, std::ostream& out, std::ostream& err) {
+  if (!is_batch_command(args)) {
+    err << "zvk: the command-line modes are --info and --set-params\n";
+    return 1;
+  }
+  return args[0] == info_mode ? run_info(args, out, err) : run_set_params(args, out, err);
+}
+
+}  // namespace zvk

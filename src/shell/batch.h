@@ -1,0 +1,38 @@
+// The command-line modes that start no window: `zvk --info VIDEO` prints what a
+// video file says about its frames and the parameters saved in it; `zvk --set-params
+// VIDEO [--fps F] [--scale PX_PER_M] ...` writes the parameter chunk as the Save
+// dialog does, keeping the values not named.
+#pragma once
+
+#include <QStringList>
+#include <ostream>
+
+namespace zvk {
+
+// True when the arguments (after the program's name) ask for one of the modes: the
+// first is --info or --set-params.
+bool is_batch_command(const QStringList& args);
+
+// Runs the mode. Results go to `out`, one `name: value` per line; a failure is one
+// line on `err` ("zvk --info: clip.avi: no such file") and leaves every file as it
+// was. Returns the exit code: 0 done, 1 failed.
+//
+// --info: frames (exact count), width, height (as stored), display_aspect (four
+// decimals), rotation (degrees clockwise), fps (1 / mean frame duration, four
+// decimals), frame_duration_min, frame_duration_max (seconds, six decimals), codec,
+// then, when the file carries our parameter chunk, the values the program loads
+// from it: saved_fps, saved_scale, saved_mass1, saved_mass2, saved_inertia1,
+// saved_inertia2, saved_min_frame, saved_max_frame, saved_step.
+//
+// --set-params: --fps F (above 0), --scale PX_PER_M (above 0), --mass1 M (above 0),
+// --mass2 M, --inertia1 I, --inertia2 I (0 or more), --min-frame N, --max-frame N
+// (whole numbers, min <= max <= the last frame, min leaving one step before the
+// last frame), --step N (whole, 1 or more). The values not named come from the
+// chunk already in the file, else from its older parameter file, else the defaults
+// with the whole video as the range. --origin X,Y is refused: the chunk has no
+// place for the origin (the data file keeps it). Writes only into the containers
+// the Save dialog writes (AVI, MPEG, MP4, MOV) and prints the saved_ lines read
+// back from the file.
+int run_batch(const QStringList& args, std::ostream& out, std::ostream& err);
+
+}  // namespace zvk

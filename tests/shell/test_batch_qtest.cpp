@@ -1,0 +1,264 @@
+// The command-line modes, run as the program itself: --info on generated clips,
+// --set-params read back by the program when it opens the video, the parameters
+// the program saves read by --info, and bad input refused with one line, exit 1 and
+// no file touched.
+#include "core/experiment_state.h"
+#include "files/avi_chunk.h"
+#include "files/opening.h"
+#include "platform/prompt.h"
+#include "shell/main_window.h"
+#include "support/scratch_files.h"
+#include "support/test_support.h"
+#include "support/video_screen.h"
+#include "video/video_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zvk;
+
+namespace {
+
+struct Run {
+  int exit_code = -1;
+  QString out, err;
+};
+
+// Runs the program with no display and no platform plugin named: the modes must
+// not need a window system.
+Run run_program(const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+  p.setProcessEnvironment(env);
+  p.start(qEnvironmentVariable("ZVK_PROGRAM"), args);
+  Run r;
+  if (!p.waitForFinished(60000)) return r;
+  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// The `name: value` lines of an output.
+QMap<QString, QString> fields(const QString& out) {
+  QMap<QString, QString> m;
+  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    if (colon > 0) m.insert(line.left(colon), line.mid(colon + 2));
+  }
+  return m;
+}
+
+// A copy of a generated clip in a fresh scratch folder, free to be written.
+QString clip_copy(const QString& name) {
+  const QString copy = QDir(test::scratch_dir()).filePath(name);
+  QFile::copy(test::media_path(name), copy);
+  return copy;
+}
+
+const QString ball_avi = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
+
+}  // namespace
+
+class BatchTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir app_dir_;
+
+  // Opens `path` as the command line does, answering the default-parameters message
+  // when there are no saved parameters.
+  void open_in_program(const QString& path, ScriptedPrompts& script) {
+    close_video();
+    script.answers.assign(4, Answer::Ok);
+    open_video_by_path(path);
+    QVERIFY(state.video_open);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(QFileInfo(qEnvironmentVariable("ZVK_PROGRAM")).isExecutable());
+    QVERIFY(app_dir_.isValid());
+    test::make_video_screen(app_dir_.path());
+  }
+
+  void infoDescribesTheClip_data() {
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("expected");  // name=value pairs that must be printed
+    QTest::newRow("avi") << ball_avi
+                         << "frames=40 width=640 height=480 display_aspect=1.3333 rotation=0 fps=30.0000 "
+                            "frame_duration_min=0.033333 frame_duration_max=0.033333 codec=mjpeg";
+    QTest::newRow("phone, turned") << QStringLiteral("falling_ball_mp4_phone_640x360_rot90.mp4")
+                                   << "frames=60 width=640 height=360 display_aspect=0.5625 rotation=90 "
+                                      "fps=30.0000 codec=h264";
+    QTest::newRow("15 fps") << QStringLiteral("falling_ball_avi_mjpeg_320x240_15fps.avi")
+                            << "frames=15 fps=15.0000 frame_duration_max=0.066667";
+    QTest::newRow("mpeg, no index") << QStringLiteral("projectile_mpg_352x240.mpg") << "frames=45 codec=mpeg1video";
+  }
+
+  void infoDescribesTheClip() {
+    QFETCH(QString, clip);
+    QFETCH(QString, expected);
+    const Run r = run_program({QStringLiteral("--info"), test::media_path(clip)});
+    QCOMPARE(r.exit_code, 0);
+    QCOMPARE(r.err, QString());
+    const auto got = fields(r.out);
+    for (const QString& pair : expected.split(QLatin1Char(' '))) {
+      const QStringList kv = pair.split(QLatin1Char('='));
+      QCOMPARE(got.value(kv[0]), kv[1]);
+    }
+    QCOMPARE(got.size(), 9);  // no chunk: no saved_ lines
+  }
+
+  // --set-params, then the program opening the video loads exactly those values;
+  // a second call changes only what it names and rewrites the chunk in place.
+  void setParamsAreWhatTheProgramLoads() {
+    const QString path = clip_copy(ball_avi);
+    const qint64 size = QFileInfo(path).size();
+    const Run r = run_program({QStringLiteral("--set-params"), path, QStringLiteral("--fps"), QStringLiteral("25"),
+                               QStringLiteral("--scale"), QStringLiteral("250.5"), QStringLiteral("--mass1"),
+                               QStringLiteral("0.2"), QStringLiteral("--mass2"), QStringLiteral("0.1"),
+                               QStringLiteral("--inertia1"), QStringLiteral("0.01"), QStringLiteral("--inertia2"),
+                               QStringLiteral("0.02"), QStringLiteral("--min-frame"), QStringLiteral("2"),
+                               QStringLiteral("--max-frame"), QStringLiteral("30"), QStringLiteral("--step"),
+                               QStringLiteral("2")});
+    QCOMPARE(r.exit_code, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(fields(r.out).value(QStringLiteral("saved_scale")), QStringLiteral("250.5"));
+    QCOMPARE(QFileInfo(path).size(), size + avi_chunk_size);
+
+    ScopedScriptedPrompts script;
+    open_in_program(path, *script);
+    QVERIFY(state.avi_params_found);
+    QCOMPARE(state.params.fps, 25.0f);
+    QCOMPARE(state.params.video_scale_x, 250.5f);
+    QCOMPARE(state.params.video_scale_y, 250.5f);
+    QCOMPARE(state.params.mass1, 0.2f);
+    QCOMPARE(state.params.mass2, 0.1f);
+    QCOMPARE(state.params.inertia1, 0.01f);
+    QCOMPARE(state.params.inertia2, 0.02f);
+    QCOMPARE(state.params.min_frame, 2);
+    QCOMPARE(state.params.max_frame, 30);
+    QCOMPARE(state.params.frame_step, 2.0);
+    close_video();
+
+    const Run again = run_program({QStringLiteral("--set-params"), path, QStringLiteral("--mass1"), QStringLiteral("3")});
+    QCOMPARE(again.exit_code, 0);
+    QCOMPARE(QFileInfo(path).size(), size + avi_chunk_size);
+    const auto saved = fields(run_program({QStringLiteral("--info"), path}).out);
+    QCOMPARE(saved.value(QStringLiteral("saved_mass1")), QStringLiteral("3"));
+    QCOMPARE(saved.value(QStringLiteral("saved_fps")), QStringLiteral("25"));
+    QCOMPARE(saved.value(QStringLiteral("saved_min_frame")), QStringLiteral("2"));
+    QCOMPARE(saved.value(QStringLiteral("saved_step")), QStringLiteral("2"));
+  }
+
+  // The parameters the program saves (the Save dialog's writer) are what --info
+  // reports.
+  void savedByTheProgramReadByInfo() {
+    const QString path = clip_copy(ball_avi);
+    ScopedScriptedPrompts script;
+    open_in_program(path, *script);
+    state.params.fps = 29.97f;
+    state.params.video_scale_x = state.params.video_scale_y = 123.25f;
+    state.params.mass1 = 0.5f;
+    state.params.mass2 = 0;
+    state.params.inertia1 = 0.003f;
+    state.params.min_frame = 4;
+    state.params.max_frame = 36;
+    state.params.frame_step = 4;
+    QVERIFY(write_avi_parameters());
+    close_video();
+
+    const Run r = run_program({QStringLiteral("--info"), path});
+    QCOMPARE(r.exit_code, 0);
+    const auto got = fields(r.out);
+    QCOMPARE(got.value(QStringLiteral("frames")), QStringLiteral("40"));  // the chunk is not a frame
+    QCOMPARE(got.value(QStringLiteral("saved_fps")), QStringLiteral("29.97"));
+    QCOMPARE(got.value(QStringLiteral("saved_scale")), QStringLiteral("123.25"));
+    QCOMPARE(got.value(QStringLiteral("saved_mass1")), QStringLiteral("0.5"));
+    QCOMPARE(got.value(QStringLiteral("saved_mass2")), QStringLiteral("0"));
+    QCOMPARE(got.value(QStringLiteral("saved_inertia1")), QStringLiteral("0.003"));
+    QCOMPARE(got.value(QStringLiteral("saved_inertia2")), QStringLiteral("0"));
+    QCOMPARE(got.value(QStringLiteral("saved_min_frame")), QStringLiteral("4"));
+    QCOMPARE(got.value(QStringLiteral("saved_max_frame")), QStringLiteral("36"));
+    QCOMPARE(got.value(QStringLiteral("saved_step")), QStringLiteral("4"));
+  }
+
+  void badInputIsRefusedAndNothingIsWritten_data() {
+    QTest::addColumn<QStringList>("args");  // FILE stands for a fresh copy of the clip, TEXT for a text file
+    QTest::addColumn<QString>("says");      // part of the one line on standard error
+    const QString set = QStringLiteral("--set-params");
+    const QString info = QStringLiteral("--info");
+    QTest::newRow("info, missing file") << QStringList{info, QStringLiteral("MISSING")} << "no such file";
+    QTest::newRow("info, text file") << QStringList{info, QStringLiteral("TEXT")} << "not a video file";
+    QTest::newRow("info, no file") << QStringList{info} << "name one video file";
+    QTest::newRow("info, a folder") << QStringList{info, QStringLiteral("FOLDER")} << "is a folder";
+    QTest::newRow("set, missing file") << QStringList{set, QStringLiteral("MISSING"), QStringLiteral("--fps"),
+                                                      QStringLiteral("25")}
+                                       << "no such file";
+    QTest::newRow("set, text file") << QStringList{set, QStringLiteral("TEXT"), QStringLiteral("--fps"),
+                                                   QStringLiteral("25")}
+                                    << "not a video file";
+    QTest::newRow("unknown flag") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--speed"),
+                                                 QStringLiteral("2")}
+                                  << "unknown option --speed";
+    QTest::newRow("bad number") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--fps"),
+                                               QStringLiteral("fast")}
+                                << "--fps: \"fast\" is not a number above 0";
+    QTest::newRow("zero scale") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--scale"),
+                                               QStringLiteral("0")}
+                                << "not a number above 0";
+    QTest::newRow("negative mass 2") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--mass2"),
+                                                    QStringLiteral("-1")}
+                                     << "not a number of 0 or more";
+    QTest::newRow("fractional step") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--step"),
+                                                    QStringLiteral("1.5")}
+                                     << "not a whole number of 1 or more";
+    QTest::newRow("value missing") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--mass1")}
+                                   << "--mass1 needs a value";
+    QTest::newRow("past the last frame") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--max-frame"),
+                                                        QStringLiteral("40")}
+                                         << "past the video's last frame 39";
+    QTest::newRow("empty range") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--min-frame"),
+                                                QStringLiteral("20"), QStringLiteral("--max-frame"),
+                                                QStringLiteral("10")}
+                                 << "above maximum frame";
+    QTest::newRow("origin") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--origin"),
+                                           QStringLiteral("0.1,0.2")}
+                            << "no place for the origin";
+  }
+
+  void badInputIsRefusedAndNothingIsWritten() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    const QString dir = test::scratch_dir();
+    const QString text = QDir(dir).filePath(QStringLiteral("notes.avi"));
+    QVERIFY(test::write_bytes(text, "RIFF is not enough: these are notes\r\n"));
+    const QString clip = clip_copy(ball_avi);
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("folder.avi")));
+    for (QString& a : args) {
+      if (a == QLatin1String("FILE")) a = clip;
+      if (a == QLatin1String("TEXT")) a = text;
+      if (a == QLatin1String("MISSING")) a = QDir(dir).filePath(QStringLiteral("missing.avi"));
+      if (a == QLatin1String("FOLDER")) a = QDir(dir).filePath(QStringLiteral("folder.avi"));
+    }
+    const QByteArray clip_bytes = test::read_bytes(clip);
+    const QByteArray text_bytes = test::read_bytes(text);
+
+    const Run r = run_program(args);
+    QCOMPARE(r.exit_code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains(says), qPrintable(r.err));
+    QCOMPARE(test::read_bytes(clip), clip_bytes);
+    QCOMPARE(test::read_bytes(text), text_bytes);
+    QVERIFY(!QFileInfo::exists(QDir(dir).filePath(QStringLiteral("missing.avi"))));
+  }
+};
+
+ZVK_QTEST_MAIN(BatchTest)
+#include "test_batch_qtest.moc"
