@@ -17,6 +17,9 @@ struct AppHooks {
   std::function<void()> show_menus_empty;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;
+  // The "Lab Document" buttons: the browser comes forward with the open video's
+  // document (or the lab in browser mode).
+  std::function<void()> show_browser;
 };
 
 AppHooks& app_hooks();

@@ -1,5 +1,6 @@
 #include "shell/wiring.h"
 
+#include "browser/browser_mode.h"
 #include "core/app_hooks.h"
 #include "shell/marking_wiring.h"
 #include "shell/menu_wiring.h"
@@ -16,6 +17,7 @@ void install_wiring() {
   h.show_menus_video = show_menus_video;
   h.show_menus_empty = show_menus_empty;
   h.video_window_loaded = sync_menu_checks;
+  h.show_browser = show_browser;
 }
 
 }  // namespace zvk

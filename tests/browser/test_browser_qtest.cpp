@@ -97,8 +97,8 @@ class BrowserTest : public QObject {
     QVERIFY(state.browser_document_path.endsWith(QStringLiteral("throw.htm")));
     b->back();
     QCOMPARE(b->view().kind, PageKind::Index);
-    b->forward();
-    QVERIFY(state.browser_document_path.endsWith(QStringLiteral("labindex.htm")));
+    b->forward();  // "<" left the index page selected: ">" goes on to the lab page again
+    QVERIFY(state.browser_document_path.endsWith(QStringLiteral("throw.htm")));
     QVERIFY(script->shown.empty());
   }
 
