@@ -346,6 +346,11 @@ void BrowserWindow::toggle_history() {
 
 void BrowserWindow::load_document() {
   set_busy_pointer(true);
+  QWidget* loading = findChild<QWidget*>(QStringLiteral("Label3"));
+  if (loading) {
+    loading->show();
+    loading->raise();
+  }
   const QString path = normalize_path(state.browser_document_path);
   const LoadResult r = zvk::load_document(view_, path, state.browser_mode, normalize_path(state.settings.lab_directory));
   if (r == LoadResult::Missing)
@@ -353,7 +358,9 @@ void BrowserWindow::load_document() {
                 QStringLiteral(".  Make sure it is in the same directory as the avi file."));
   state.figure_image_path = view_.figure_image_path;
   apply_view();
+  scroll_->setValue(0);
   scroll_to(0);
+  if (loading) loading->hide();
   set_busy_pointer(false);
 }
 
@@ -364,6 +371,7 @@ void BrowserWindow::show_cover() {
   zvk::show_cover(view_, normalize_path(state.settings.lab_directory));
   state.figure_image_path = view_.figure_image_path;
   apply_view();
+  scroll_->setValue(0);
   scroll_to(0);
 }
 
@@ -447,12 +455,10 @@ void BrowserWindow::go_to_section(int pane) {
 void BrowserWindow::toggle_background() {
   view_.pane_back_color = view_.pane_back_color == PANE_GREY ? QColor(Qt::white) : PANE_GREY;
   set_back(this, view_.pane_back_color);
-  const int keep = scroll_->value();
   if (!state.browser_document_path.isEmpty() && view_.kind != PageKind::Cover)
     load_document();
   else
     apply_view();
-  scroll_->setValue(keep);
 }
 
 void BrowserWindow::mousePressEvent(QMouseEvent* event) {

@@ -98,7 +98,7 @@ double DocumentView::total_height() const {
 }
 
 QString about_notice() {
-  return QStringLiteral("Zelvan-Kinetics: video analysis of motion for the physics laboratory.");
+  return QStringLiteral("Zelvan-Kinetics - video analysis of motion");
 }
 
 IndexLinks parse_index_links(const QString& text) {
@@ -370,6 +370,12 @@ LoadResult load_document(DocumentView& view, const QString& path, bool browser_m
   p0.set_font_size(rs.body_size);
   p0.set_foreground(QColor(0, 0, 0));
   view.lab_labels_shown = true;
+  // The rules of the title area: under the title, over and under the contents beside
+  // the figure, and under the figure.
+  p0.line(0, 360, 6720, 360, p0.foreground());
+  p0.line(3600, 600, 6720, 600, p0.foreground());
+  p0.line(3600, 3320, 6720, 3320, p0.foreground());
+  p0.line(0, 3600, 6720, 3600, p0.foreground());
 
   int from = title->next_from;
   auto next = [&](Section s) {

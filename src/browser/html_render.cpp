@@ -345,8 +345,9 @@ QString describe_calls(const RecordingSurface& surface) {
         while (j < calls.size() && calls[j].kind == DrawCall::Kind::Text && calls[j].y1 == c.y1 &&
                calls[j].font == c.font && calls[j].color == c.color)
           run += calls[j++].text;
-        s << "text " << n(c.x1) << ' ' << n(c.y1) << " [" << font(c.font) << "] " << c.color.name() << " \""
-          << run << "\"\n";
+        // The run's first and last character positions: a shift inside a line shows too.
+        s << "text " << n(c.x1) << ".." << n(calls[j - 1].x1) << ' ' << n(c.y1) << " [" << font(c.font) << "] "
+          << c.color.name() << " \"" << run << "\"\n";
         i = j - 1;
         break;
       }

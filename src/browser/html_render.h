@@ -79,8 +79,9 @@ RenderOutcome render_section(RenderState& rs, RenderPanes& panes);
 // Moves drawing on to the next pane when the state allows it (see render_section).
 void picture_newpic(RenderState& rs, RenderPanes& panes);
 
-// One line per draw call of `calls`, coordinates in twips rounded to 0.1 (the
-// reference form the renderer's tests compare).
+// One line per draw call of `surface`, coordinates in twips rounded to 0.1 (the
+// reference form the renderer's tests compare); characters drawn one after another on
+// one line in one font make one text line with the x of the first and the last.
 class RecordingSurface;
 QString describe_calls(const RecordingSurface& surface);
 

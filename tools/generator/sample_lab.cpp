@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -189,7 +190,8 @@ bool write_sample_lab(const std::string& dir, std::string* error) {
   QString main_page = QStringLiteral("<HTML><HEAD><TITLE>Zelvan-Kinetics Sample Lab</TITLE></HEAD><BODY>\n"
                                      "<H1>Zelvan-Kinetics Sample Lab</H1>\n<P>Each experiment has a video to mark and "
                                      "a lab document that says what to do.\n<ul>\n");
-  QImage cover(484, 182, QImage::Format_RGB32);
+  // The cover: two figures side by side, small enough to sit beside the index.
+  QImage cover(360, 135, QImage::Format_RGB32);
   cover.fill(QColor(255, 255, 255));
   int k = 0;
   for (const Experiment& e : kLab) {
@@ -206,7 +208,7 @@ bool write_sample_lab(const std::string& dir, std::string* error) {
     }
     if (k < 2) {
       QPainter p(&cover);
-      p.drawImage(242 * k, 0, figure);
+      p.drawImage(QRect(180 * k, 0, 180, 135), figure);
     }
     ++k;
 
