@@ -3,7 +3,9 @@
 // hand-over and the way back.
 #include "browser/browser_mode.h"
 #include "browser/browser_window.h"
+#include "core/child_windows.h"
 #include "core/experiment_state.h"
+#include "files/opening.h"
 #include "platform/controls.h"
 #include "platform/launcher.h"
 #include "platform/prompt.h"
@@ -119,6 +121,23 @@ class BrowserTest : public QObject {
     QCOMPARE(fake->calls.size(), size_t(1));
     QCOMPARE(fake->calls[0].kind, QStringLiteral("open"));
     QVERIFY(fake->calls[0].program.endsWith(QStringLiteral("zvkmain.htm")));
+  }
+
+  void nonBrowserModeShowsTheOpenVideosDocument() {
+    ScopedScriptedPrompts script;
+    close_child_window(browser_window());
+    QTRY_VERIFY(!browser_window());
+    state.browser_mode = false;
+    open_video_by_path(state.settings.lab_directory + QStringLiteral("carts.avi"));
+    QVERIFY(state.video_open);
+    QVERIFY(state.browser_document_path.endsWith(QStringLiteral("carts.htm")));
+    show_browser();  // the "Lab Document" button
+    BrowserWindow* b = browser_window();
+    QVERIFY(b);
+    QCOMPARE(b->view().kind, PageKind::Lab);
+    QVERIFY(!find_control(QStringLiteral("Browser"), QStringLiteral("History"))->isVisibleTo(b));
+    QVERIFY(!find_control(QStringLiteral("Browser"), QStringLiteral("open_the_video"))->isEnabled());
+    QVERIFY2(script->shown.empty(), qPrintable(script->texts().join(" | ")));
   }
 
   void cleanupTestCase() {
