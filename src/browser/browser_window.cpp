@@ -12,6 +12,8 @@
 #include "platform/painter_surface.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
+#include "video/video_commands.h"
+#include "video/video_window.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -488,6 +490,10 @@ void BrowserWindow::return_to_video_analysis() {
   lower();
   run_hook(app_hooks().show_menus_video);
   if (state.analysis_wizard_open) run_hook(app_hooks().show_menus_empty);
+  if (state.video_open) {
+    refresh_video();
+    redraw_overlay();
+  }
 }
 
 void BrowserWindow::use_your_browser() {
