@@ -8,7 +8,8 @@ build=${BUILD:-$root/build-fuzz}
 seconds=${SECONDS_PER_TARGET:-300}
 cmake -S "$root" -B "$build" -G Ninja -DZVK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZVK_BUILD_TESTS=OFF -DZVK_BUILD_BENCH=OFF >/dev/null
-ninja -C "$build" -j2 fuzz_riff_chunk fuzz_data_file fuzz_settings fuzz_param_text make_riff_seeds
+ninja -C "$build" -j2 fuzz_riff_chunk fuzz_data_file fuzz_settings fuzz_param_text fuzz_render_section \
+  fuzz_load_document make_riff_seeds
 "$build/fuzz/make_riff_seeds" "$build/seeds/riff_chunk"
 run() {
   local target=$1 seeds=$2
@@ -19,3 +20,4 @@ run() {
 }
 run riff_chunk "$build/seeds/riff_chunk" & run data_file "$root/fuzz/corpus/data_file" & wait
 run settings "$root/fuzz/corpus/settings" & run param_text "$root/fuzz/corpus/param_text" & wait
+run render_section "$root/tests/browser/render" & run load_document "$root/tests/browser/render" & wait

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Sets up Zelvan-Kinetics on Debian 12: installs what is missing, builds, then either
-# runs the program on the bundled sample video ("run") or runs the whole test suite
+# runs the program in browser mode on the bundled sample lab ("run") or runs the whole test suite
 # ("test").
 set -euo pipefail
 
 usage() {
   cat <<'EOF'
 usage: bash scripts/setup.sh run|test|--help
-  run        install what is missing, build, and start Zelvan-Kinetics on the
-             sample video (under xvfb-run when there is no display)
+  run        install what is missing, build, and start Zelvan-Kinetics in browser
+             mode on the sample lab (under xvfb-run when there is no display)
   test       install what is missing, build, and run the whole test suite
              (offscreen, no display needed)
   -h, --help show this help
@@ -79,15 +79,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$mode" in
   run)
-    ninja -C "$build" -j"$jobs" zvk zvk_gen
-    sample="$build/sample"
-    [ -f "$sample/falling_ball.avi" ] || "$build/tools/generator/zvk_gen" --sample "$sample"
+    # The sample lab is written beside the program by the build (target zvk_lab).
+    ninja -C "$build" -j"$jobs" zvk zvk_lab
     if ((no_display)); then
       echo "Starting… under xvfb-run (no display)."
-      exec xvfb-run -a "$build/src/zvk" "$sample/falling_ball.avi"
+      exec xvfb-run -a "$build/src/zvk"
     fi
     echo "Starting…"
-    exec "$build/src/zvk" "$sample/falling_ball.avi"
+    exec "$build/src/zvk"
     ;;
   test)
     ninja -C "$build" -j"$jobs"

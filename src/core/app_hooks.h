@@ -20,7 +20,8 @@ struct AppHooks {
   // Back from the graph screens to the video screen ("Video Analysis" of the wizard,
   // or a missing point): the wizard closes and the video screen's layout returns.
   std::function<void()> leave_graph_screens;
-  // The "Lab Document" buttons of the wizard.
+  // The "Lab Document" buttons of the wizard: the browser comes forward with the open
+  // video's document (or the lab in browser mode).
   std::function<void()> open_lab_document;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;

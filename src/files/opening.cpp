@@ -119,7 +119,9 @@ QString caption_for_video(const QString& video_name) { return QStringLiteral("Ze
 void close_previous_experiment() {
   request_stop_of_running_loops();
   close_exp_parameters();
-  close_browser_window();
+  // In browser mode the browser is the home screen: it stays loaded (out of view)
+  // while a video from one of its documents is analysed.
+  if (!state.browser_mode) close_browser_window();
   unload_video_window();
 }
 

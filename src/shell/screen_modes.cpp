@@ -1,5 +1,6 @@
 #include "shell/screen_modes.h"
 
+#include "browser/browser_mode.h"
 #include "core/app_hooks.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -94,7 +95,7 @@ void install_screen_modes() {
   h.show_menus_graph = show_menus_graph;
   h.leave_graph_screens = leave_graph_screens;
   // The browser's lab document comes with the browser windows.
-  h.open_lab_document = [] { say_not_available_yet(); };
+  h.open_lab_document = show_browser;
   marking_hooks().rotation_axis_option = [] {
     const int option = wizard_choices().option;
     return state.analysis_wizard_open && (option == 5 || option == 6);

@@ -7,10 +7,10 @@
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
 #include "shell/screen_modes.h"
+#include "shell/undo_wiring.h"
 
 #include <QAction>
 #include <QMenu>
-#include "shell/undo_wiring.h"
 
 namespace zvk {
 

@@ -47,10 +47,13 @@ class StartupTest : public QObject {
     fresh_start(QString(), *script);
     QCOMPARE(window_->objectName(), QStringLiteral("PHYSICSMDI"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvan-Kinetics"));
-    // No settings file: browser mode was the start value; with no browser it is
-    // switched off for the session and the user is told.
-    QCOMPARE(script->shown.size(), size_t(1));
-    QVERIFY(script->shown[0].text.startsWith(QStringLiteral("The zvk directory could not be found.")));
+    // No settings file: browser mode was the start value; no lab is found (none lies
+    // beside this test program), the question for its path is cancelled, so browser
+    // mode is switched off for the session and the user is told.
+    QCOMPARE(script->shown.size(), size_t(2));
+    QCOMPARE(script->shown[0].title, QStringLiteral("File not found."));
+    QVERIFY(script->shown[0].input);
+    QVERIFY(script->shown[1].text.startsWith(QStringLiteral("The zvk directory could not be found.")));
     QVERIFY(!state.browser_mode);
     QVERIFY(find_window(QStringLiteral("VCR")));
     QVERIFY(find_window(QStringLiteral("VCRB")));

@@ -1,9 +1,10 @@
 // zvk_gen: writes test clips of known motion with their ground-truth CSVs.
 //   zvk_gen --scene S --format F --out PATH [--width W --height H --fps R --frames N
 //           --gop G --rotate D --timing T]
-//   zvk_gen --sample DIR | --test-set DIR | --bench-set DIR
+//   zvk_gen --sample DIR | --lab DIR | --test-set DIR | --bench-set DIR
 #include "files/avi_chunk.h"
 #include "generator.h"
+#include "sample_lab.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -23,7 +24,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: zvk_gen --scene S --format F --out PATH [--width W] [--height H]\n"
                "               [--fps R] [--frames N] [--gop G] [--rotate D] [--timing T]\n"
-               "       zvk_gen --sample DIR | --test-set DIR | --bench-set DIR\n"
+               "       zvk_gen --sample DIR | --lab DIR | --test-set DIR | --bench-set DIR\n"
                "scenes: falling_ball projectile carts wheel stick spring_h spring_v pucks\n"
                "formats: avi_mjpeg avi_raw mpg mp4_h264 mp4_phone mov_hevc\n"
                "timings: constant alternating jitter long_first\n");
@@ -86,7 +87,14 @@ int main(int argc, char** argv) {
     }
     const char* value = argv[++i];
     bool ok = true;
-    if (arg == "--sample") {
+    if (arg == "--lab") {
+      std::string error;
+      if (!write_sample_lab(value, &error)) {
+        std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    } else if (arg == "--sample") {
       std::string error;
       if (!write_sample(value, &error)) {
         std::fprintf(stderr, "zvk_gen: %s\n", error.c_str());

@@ -1,0 +1,99 @@
+// The `Browser` window: the index pane of the lab, the four document panes that
+// scroll together, the history list and the labels that move between documents and
+// to the video screens. It shows a DocumentView and runs the link handlers.
+#pragma once
+
+#include "browser/document_view.h"
+#include "browser/navigation.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QListWidget;
+class QScrollBar;
+
+namespace zvk {
+
+// A pane: replays its recorded drawing in twips on the widget.
+class PaneWidget : public QWidget {
+  Q_OBJECT
+ public:
+  PaneWidget(RecordingSurface* surface, const std::vector<PlacedImage>* images, QWidget* parent);
+  std::function<void()> on_right_click;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  RecordingSurface* surface_;
+  const std::vector<PlacedImage>* images_;
+};
+
+class BrowserWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BrowserWindow(bool browser_mode);
+  ~BrowserWindow() override;
+
+  DocumentView& view() { return view_; }
+  History& history() { return history_; }
+  // Reads "zvkindex.htm" of the lab directory into the index links.
+  void build_index_pane();
+  // Loads state.browser_document_path and shows it.
+  void load_document();
+  void show_cover();
+  // The path chosen by a link: recorded in the history and loaded.
+  void open_link(const QString& path);
+  void scroll_to(int value);
+  void go_to_section(int pane);
+  void toggle_background();
+  void click_index_link(int k);
+  void click_index_row(int k);
+  void back();
+  void forward();
+  void toggle_history();
+  void hand_over_video(const QString& video);
+  void return_to_video_analysis();
+  // Back in view at x = 0 (the "Lab Document" buttons).
+  void bring_back();
+  void use_your_browser();
+  void run_calculator();
+  int scroll_value() const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void apply_view();
+  void stack_panes(double top0);
+  void load_history_entry(const QString& path);
+  QLabel* link_label(QWidget* parent, const QString& name, const QString& text, const QColor& color,
+                     double size = 9.75, bool underline = true);
+
+  bool browser_mode_;
+  DocumentView view_;
+  History history_;
+  std::vector<IndexLink> index_targets_;
+  std::vector<QLabel*> index_links_;
+  std::vector<QLabel*> row_links_, row_descriptions_;
+  std::array<PaneWidget*, PANE_COUNT> pane_widgets_{};
+  std::array<QLabel*, PANE_COUNT> return_labels_{};
+  std::array<QLabel*, 4> headings_{};
+  std::array<QLabel*, 4> gotos_{};
+  QLabel* open_the_video_ = nullptr;
+  QLabel* image1_ = nullptr;
+  QWidget* document_area_ = nullptr;
+  QWidget* index_pane_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  QListWidget* list_ = nullptr;
+  QString calculator_path_;
+};
+
+// The browser window, when it is open.
+BrowserWindow* browser_window();
+
+}  // namespace zvk
