@@ -50,7 +50,7 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, do
                    double width = 0, double height = 0, const SurfaceFont& font = label_font()) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
-  l->setFont(qt_font(font));
+  l->setFont(widget_font(font));
   if (width > 0) {
     l->setGeometry(twips_rect(left, top, width, height));
   } else {

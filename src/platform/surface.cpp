@@ -1,5 +1,7 @@
 #include "platform/surface.h"
 
+#include "platform/twips.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -68,6 +70,12 @@ QFont qt_font(const SurfaceFont& font) {
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
+  return f;
+}
+
+QFont widget_font(const SurfaceFont& font) {
+  QFont f = qt_font(font);
+  f.setPointSizeF(f.pointSizeF() * display_scale());
   return f;
 }
 

@@ -46,6 +46,9 @@ QString displayed_text(const SurfaceFont& font, const QString& text);
 // Serif, "MS Sans Serif" with Liberation Sans; other names are used as they are.
 // The point size is the font's own; the device's resolution turns it into pixels.
 QFont qt_font(const SurfaceFont& font);
+// The same for a widget's caption: its size follows the display scale, as the
+// program's own font does.
+QFont widget_font(const SurfaceFont& font);
 
 class DrawingSurface {
  public:
