@@ -71,6 +71,9 @@ void reset_experiment() {
   state.params.frame_step = 1;
   state.data_index = 0;
   state.active_data_set = 1;
+  // Nothing computed for an earlier video survives (a spring pass that finds no
+  // amplitude keeps the constant it holds).
+  state.series.clear();
   clear_marks();
   ui_reset_panels();
   run_hook(app_hooks().experiment_reset);

@@ -6,6 +6,7 @@
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
+#include "graphs/area_window.h"
 #include "graphs/graph_screens.h"
 #include "graphs/recompute.h"
 #include "platform/controls.h"
@@ -295,10 +296,11 @@ class AnalysisWizard : public ChildDialog {
       message_box(QStringLiteral("To find the slope and intercept, press the left mouse button on the first data point "
                                  "you want to analyze on the plot, then press the right mouse button on the last data "
                                  "point you want to analyze on the plot.  The errors are with 95% confidence."));
+      show_view_window(graph_set().current_view);
     });
     on_click(button(graphs, "Print_Data", QStringLiteral("Area"), 120, 840, 2360, 290),
              titled(QStringLiteral("Graph Area"), QStringLiteral("Use this button calculate an area under a graph.")),
-             [] { say_not_available_yet(); });
+             [] { open_area_window(); });
     on_click(button(opts, "Command4", QStringLiteral("Lab Document"), 120, 220, 2360, 290),
              titled(QStringLiteral("Lab Document Button"),
                     QStringLiteral("When in the Browser Mode, pressing this button returns you to the browser interface.  "
@@ -654,6 +656,7 @@ class AnalysisWizard : public ChildDialog {
     set_enabled("Command11", false);
     set_view_buttons_sink({});
     run_hook(app_hooks().show_menus_empty);
+    close_area_window();
     close_graph_windows();
     hide_page(3);
     panel_showing_ = false;
@@ -717,6 +720,7 @@ void open_analysis_wizard() {
   wizard() = w;
   w->on_unload = [] {
     state.analysis_wizard_open = false;
+    close_area_window();
     set_wizard_option_pages_test({});
     set_view_buttons_sink({});
   };

@@ -6,6 +6,7 @@
 #include "core/local_help.h"
 #include "core/number_format.h"
 #include "graphs/graph_page.h"
+#include "graphs/slope_tool.h"
 #include "platform/painter_surface.h"
 #include "platform/printer.h"
 #include "platform/twips.h"
@@ -94,6 +95,7 @@ class PlotArea : public QWidget {
   }
   PainterSurface& surface() { return surface_; }
   std::function<void(double, double)> on_move;
+  std::function<void(double, double, Qt::MouseButton)> on_press;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -112,6 +114,11 @@ class PlotArea : public QWidget {
     const QPointF at = surface_.to_logical(e->position().x(), e->position().y());
     if (on_move) on_move(at.x(), at.y());
     QWidget::mouseMoveEvent(e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPointF at = surface_.to_logical(e->position().x(), e->position().y());
+    if (on_press) on_press(at.x(), at.y(), e->button());
+    QWidget::mousePressEvent(e);
   }
 
  private:
@@ -135,6 +142,7 @@ class GraphWindow : public QWidget {
   std::vector<ViewMenuItem> view_menu_items() const;
   DrawingSurface& plot() { return picture_->surface(); }
   const QString& time_caption() const { return time_caption_; }
+  GraphTools& tools() { return tools_; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -148,6 +156,7 @@ class GraphWindow : public QWidget {
   PlotArea* picture_ = nullptr;
   QMenu* view_menu_ = nullptr;
   std::array<QLabel*, TICK_LABELS> vert_ticks_{}, horz_ticks_{};
+  GraphTools tools_{GraphToolWindow{}};
 };
 
 // The values are kept as the window keeps them: 32-bit floats.
@@ -214,6 +223,27 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   make_label(this, QStringLiteral("Label7"), QString(), hidden, 0)->hide();
 
   axes_ = default_axes_ = axes_of(record);
+
+  GraphToolWindow tool;
+  tool.record = &record_;
+  tool.plot = &picture_->surface();
+  tool.jog_selection = [this] { return jog_selection_; };
+  tool.axis_ends = [this] {
+    AxisEnds e;
+    e.xleft = leading_number(label("hmin")->text());
+    e.xright = leading_number(label("hmax")->text());
+    e.ybottom = leading_number(label("vmin")->text());
+    e.ytop = leading_number(label("vmax")->text());
+    return e;
+  };
+  tool.set_label = [this](const QString& name, const QString& text) {
+    if (QLabel* l = findChild<QLabel*>(name)) l->setText(text);
+  };
+  tool.redraw = [this] { draw(); };
+  tools_ = GraphTools(std::move(tool));
+  picture_->on_press = [this](double x, double y, Qt::MouseButton b) {
+    if (b == Qt::LeftButton || b == Qt::RightButton) tools_.press(x, y, b == Qt::LeftButton);
+  };
 
   // The graph window's own View Graphs menu (it joins the main window's menu bar in
   // spirit: the main window shows the same items).
@@ -566,6 +596,13 @@ std::vector<ViewMenuItem> graph_window_view_menu(int k) {
 }
 
 bool main_view_menu_shown() { return screens().main_shown; }
+
+GraphTools* graph_tools(int k) {
+  GraphWindow* w = window_of(k);
+  return w ? &w->tools() : nullptr;
+}
+
+void show_view_window(int k) { bring_forward(k); }
 
 QString next_view_help() {
   return QStringLiteral("Graph>>\n\nThis button steps the graphics window to the next graph.  You may also use the "

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace zvk {
 
+class GraphTools;
+
 // The one graph set of the graph screens: the graphs of the last build, the view in
 // front, the click tools and print mode.
 GraphSet& graph_set();
@@ -75,6 +77,12 @@ const std::vector<ViewMenuItem>& main_view_menu();
 std::vector<ViewMenuItem> graph_window_view_menu(int k);
 // Whether the main window's View Graphs menu is shown and enabled.
 bool main_view_menu_shown();
+
+// The click tools (line fit, area clicks) of graph k, or nullptr.
+GraphTools* graph_tools(int k);
+// Brings view k's window (0 the cover sheet, graph_count() + 1 the table) to the
+// front with the focus; every view stands at the corner.
+void show_view_window(int k);
 
 // The local-help texts of "Graph>>" and "<<Graph" and of a graph window's View
 // Graphs items.

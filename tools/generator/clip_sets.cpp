@@ -92,6 +92,9 @@ std::vector<NamedClip> test_set() {
       named(Scene::wheel, Format::avi_mjpeg, 320, 240, 60),
       named(Scene::stick, Format::avi_mjpeg, 320, 240, 60),
       named(Scene::spring_v, Format::avi_mjpeg, 320, 240, 60),
+      // The springs at 60 frames per second over two periods, for the spring constant.
+      named(timed(clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 121), 60)),
+      named(timed(clip_recipe(Scene::spring_v, Format::avi_mjpeg, 320, 240, 121), 60)),
       named(Scene::pucks, Format::avi_mjpeg, 320, 240, 60),
       one_frame,
       named(timed(clip_recipe(ball, Format::avi_mjpeg, 320, 240, 15), 15)),

@@ -113,6 +113,14 @@ struct GroundTruth {
   PointPx ruler_ends[2];       // centres of the ruler's end ticks, stored-frame pixels
   double radius_px = 0;        // radius of every object's disk
   double mass_kg[2] = {0, 0};  // masses of objects 1 and 2 where the scene has them, else 0
+  // The constants of the scene's motion, for checks of computed results (0 where the
+  // scene has none):
+  PointPx axis;                 // wheel, stick, pucks: the fixed centre of rotation
+  double radius_m[2] = {0, 0};  // distance of objects 1 and 2 from the axis (stick: its length)
+  double omega0 = 0;            // wheel, pucks: angular velocity at time 0, anticlockwise (rad/s)
+  double alpha = 0;             // wheel: its constant angular acceleration (rad/s/s)
+  double gravity = 0;           // stick: theta'' = -(3 gravity / (2 radius_m[0])) sin(theta)
+  double spring_k = 0;          // spring_h, spring_v: the spring constant (N/m)
   std::vector<FrameTruth> frames;
 };
 

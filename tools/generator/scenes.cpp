@@ -290,6 +290,31 @@ GroundTruth to_stored_truth(const ClipRecipe& recipe, const SceneLayout& L,
   g.radius_px = L.radius;
   g.mass_kg[0] = mass[0];
   g.mass_kg[1] = mass[1];
+  switch (recipe.scene) {
+    case Scene::wheel:
+      g.axis = display_to_stored(recipe, {L.anchor_x, L.anchor_y});
+      g.radius_m[0] = kWheelMarkM;
+      g.omega0 = kWheelOmega0;
+      g.alpha = kWheelAlpha;
+      break;
+    case Scene::stick:
+      g.axis = display_to_stored(recipe, {L.anchor_x, L.anchor_y});
+      g.radius_m[0] = kStickM;
+      g.gravity = kG;
+      break;
+    case Scene::pucks:
+      g.axis = display_to_stored(recipe, {L.anchor_x, L.anchor_y});
+      g.radius_m[0] = kPuckRadiusM[0];
+      g.radius_m[1] = kPuckRadiusM[1];
+      g.omega0 = kPuckOmega;
+      break;
+    case Scene::spring_h:
+    case Scene::spring_v:
+      g.spring_k = kSpringK;
+      break;
+    default:
+      break;
+  }
   g.frames = display;
   for (FrameTruth& f : g.frames)
     for (int k = 0; k < 2; ++k)
