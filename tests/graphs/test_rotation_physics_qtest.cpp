@@ -60,7 +60,10 @@ class RotationPhysicsTest : public QObject {
   // Opens `clip` with the scale of its scene and, for a rotation, the origin on the
   // axis; then clicks the true centres of `objects` objects in every frame.
   void open_and_mark(const QString& clip, int objects) {
-    QVERIFY(test::open_clip_for_marking(clip, *script_));
+    // Clips at 60 frames per second offer their own rate: taken.
+    const bool own_rate = clip.contains(QStringLiteral("_60fps"));
+    QVERIFY(test::open_clip_for_marking(clip, *script_, own_rate ? std::initializer_list<Answer>{Answer::Yes}
+                                                                 : std::initializer_list<Answer>{}));
     truth_ = test::truth_of(clip);
     QVERIFY(!truth_.frames.empty());
     QVERIFY(state.point_count > 10 && state.point_count < static_cast<int>(truth_.frames.size()));
@@ -204,8 +207,8 @@ class RotationPhysicsTest : public QObject {
     // Two periods at 60 frames per second need more than the default 50 points.
     const int max_points = state.settings.max_points;
     state.settings.max_points = 200;
+    resize_data_arrays();
     open_and_mark(clip, 1);
-    state.settings.max_points = max_points;
     state.params.mass1 = float(truth_.mass_kg[0]);
     analyse(option.toLatin1().constData(), nullptr, {"plot_energy"});
     QVERIFY(graph_of_row("S1"));
@@ -215,6 +218,7 @@ class RotationPhysicsTest : public QObject {
     const double expected = truth_.spring_k * std::pow(std::sin(wdt) / wdt, 2);
     QVERIFY2(relative_error(k, expected) < 0.001, qPrintable(QString::number(expected)));
     if (truth_.fps >= 60) QVERIFY2(relative_error(k, truth_.spring_k) < 0.01, qPrintable(QString::number(k)));
+    state.settings.max_points = max_points;
   }
 
   // A new video starts without the spring constant of the last one: OPTION 7 on the

@@ -37,8 +37,9 @@ void reset_video_screen(const QString& app_dir) {
   install_wiring();
 }
 
-bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script) {
+bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script, std::initializer_list<Answer> then) {
   script.answers.push_back(Answer::Ok);  // "Experimental parameters could not be found..."
+  for (Answer a : then) script.answers.push_back(a);
   open_video_by_path(media_path(clip_name));
   if (!state.video_open || !video_window()) return false;
   show_basic_controls();

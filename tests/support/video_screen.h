@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace zvk {
 class MainWindow;
 }
@@ -23,7 +25,8 @@ MainWindow* make_video_screen(const QString& app_dir);
 void reset_video_screen(const QString& app_dir);
 
 // Opens a generated clip by name and leaves the panel idle on the basic controls,
-// ready for marking. `script` answers the "no saved parameters" message.
-bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script);
+// ready for marking. `script` answers the "no saved parameters" message, then the
+// questions `then` answers (the clip's own rate, its own frame times).
+bool open_clip_for_marking(const QString& clip_name, ScriptedPrompts& script, std::initializer_list<Answer> then = {});
 
 }  // namespace zvk::test
