@@ -5,7 +5,10 @@
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/number_format.h"
+#include "graphs/data_grid.h"
+#include "graphs/graph_fit.h"
 #include "graphs/graph_page.h"
+#include "graphs/graph_sync.h"
 #include "platform/painter_surface.h"
 #include "platform/printer.h"
 #include "platform/twips.h"
@@ -36,6 +39,7 @@ namespace {
 constexpr double VIEW_WIDTH_TWIPS = MAIN_WIDTH_TWIPS - 3000;
 constexpr double GRAPH_HEIGHT_TWIPS = 8000;
 constexpr double COVER_HEIGHT_TWIPS = 7000;
+constexpr double DATA_GRID_HEIGHT_TWIPS = 6680;
 constexpr int TICK_LABELS = MAX_GRID_LINES;
 const QString PLOTS = QStringLiteral("plots");
 
@@ -94,6 +98,7 @@ class PlotArea : public QWidget {
   }
   PainterSurface& surface() { return surface_; }
   std::function<void(double, double)> on_move;
+  std::function<void(Qt::MouseButton, double, double)> on_press;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -112,6 +117,10 @@ class PlotArea : public QWidget {
     const QPointF at = surface_.to_logical(e->position().x(), e->position().y());
     if (on_move) on_move(at.x(), at.y());
     QWidget::mouseMoveEvent(e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPointF at = surface_.to_logical(e->position().x(), e->position().y());
+    if (on_press) on_press(e->button(), at.x(), at.y());
   }
 
  private:
@@ -135,6 +144,7 @@ class GraphWindow : public QWidget {
   std::vector<ViewMenuItem> view_menu_items() const;
   DrawingSurface& plot() { return picture_->surface(); }
   const QString& time_caption() const { return time_caption_; }
+  void pressed(Qt::MouseButton button, double x, double y);
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -143,6 +153,7 @@ class GraphWindow : public QWidget {
   GraphAxes axes_, default_axes_;
   int jog_selection_ = 0, marker_mode_ = 0;
   float fit_slope_ = 0, fit_intercept_ = 1e20f;
+  int first_index_ = 0;
   DrawnGraph drawn_;
   QString time_caption_ = TIME_AXIS_CAPTION;
   PlotArea* picture_ = nullptr;
@@ -174,6 +185,7 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
     label("horz")->setText(format_number(x));
     label("vert")->setText(format_number(y));
   };
+  picture_->on_press = [this](Qt::MouseButton b, double x, double y) { pressed(b, x, y); };
 
   SurfaceFont caption_font;  // the default font
   make_label(this, QStringLiteral("Label8"), record.title, 120, 0, 5895, 255, caption_font);
@@ -212,6 +224,13 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   make_label(this, QStringLiteral("Label7"), QString(), hidden, 0)->hide();
 
   axes_ = default_axes_ = axes_of(record);
+  // A custom plot: asterisks, and its horizontal column in place of time.
+  if (!record.horizontal_name.isEmpty()) {
+    marker_mode_ = 1;
+    time_caption_ = record.horizontal_name;
+    horz_value->setText(record.horizontal_name);
+    label("Label7")->setText(format_number(record.h_interval));
+  }
 
   // The graph window's own View Graphs menu (it joins the main window's menu bar in
   // spirit: the main window shows the same items).
@@ -260,6 +279,25 @@ void GraphWindow::draw() {
   }
   picture_->update();
   if (graph_set().print_mode) print_page();
+}
+
+int window_index(const QWidget* w);
+
+// A click on the plot area: the left button picks the nearest point, and either
+// button moves the video to the frame of the point picked (the manual area takes
+// left clicks for itself).
+void GraphWindow::pressed(Qt::MouseButton button, double x, double y) {
+  if (graph_set().click_mode == 1 && button == Qt::LeftButton) return;
+  if (button == Qt::LeftButton) {
+    AxisEnds ends;
+    ends.xleft = leading_number(label("hmin")->text());
+    ends.xright = leading_number(label("hmax")->text());
+    ends.ybottom = leading_number(label("vmin")->text());
+    ends.ytop = leading_number(label("vmax")->text());
+    const NearestPoint p = find_nearest_point(record_, jog_selection_, x, y, ends);
+    if (p.slot != 0) first_index_ = p.index;
+  }
+  if (const int k = window_index(this)) show_point_frame(k, first_index_);
 }
 
 void GraphWindow::print_page() {
@@ -326,6 +364,14 @@ Screens& screens() {
   return s;
 }
 
+// The graph number of window `w`, 0 for none.
+int window_index(const QWidget* w) {
+  const auto& windows = screens().windows;
+  for (std::size_t k = 0; k < windows.size(); ++k)
+    if (windows[k] == w) return static_cast<int>(k) + 1;
+  return 0;
+}
+
 GraphWindow* window_of(int k) {
   auto& w = screens().windows;
   if (k < 1 || k > static_cast<int>(w.size())) return nullptr;
@@ -355,7 +401,7 @@ void bring_forward(int k) {
   };
   for (auto& w : screens().windows) corner(w, GRAPH_HEIGHT_TWIPS);
   corner(screens().cover, COVER_HEIGHT_TWIPS);
-  corner(screens().table, GRAPH_HEIGHT_TWIPS);
+  corner(screens().table, DATA_GRID_HEIGHT_TWIPS);
   QWidget* w = view_window(k);
   if (!w) return;
   QWidget* frame = w;
@@ -402,14 +448,6 @@ QWidget* open_cover_window() {
   return cover;
 }
 
-QWidget* open_table_placeholder() {
-  auto* table = new QWidget;
-  table->setObjectName(QStringLiteral("Data_grid"));
-  table->setWindowTitle(QStringLiteral("Data Table"));
-  add_child_window(table, 0, 0, VIEW_WIDTH_TWIPS, GRAPH_HEIGHT_TWIPS);
-  return table;
-}
-
 void menus_changed() { run_hook(app_hooks().view_menus_changed); }
 
 }  // namespace
@@ -452,7 +490,7 @@ void open_graph_set(std::vector<GraphRecord> graphs) {
   set.current_view = 0;
   const std::vector<GraphRecord> records = set.graphs;
   for (std::size_t j = 0; j < records.size(); ++j) open_graph_window(records[j], static_cast<int>(j) + 1);
-  screens().table = open_table_placeholder();
+  screens().table = open_data_grid(build_data_table(state.t_values, state.point_count, set.graphs));
   screens().cover = open_cover_window();
   bring_forward(0);
   push_buttons({true, false, false});
