@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
 #include <QTimer>
 #include <QScreen>
 #include <QStringList>
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSizeF(8.0 * scale);
   QApplication::setFont(font);
+  // Disabled captions in the grey of the desktop this program's look comes from: Qt's
+  // lighter default vanishes on the grey (C0C0C0) windows.
+  QPalette palette = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+  QApplication::setPalette(palette);
 
   // For the start-up benchmark: message boxes answer themselves, and the program
   // leaves as soon as the first window has been shown.

@@ -265,53 +265,53 @@ class AnalysisWizard : public ChildDialog {
   }
 
   void build_panel() {
-    QGroupBox* panel = add_page(3, 2800, 4500, QString());
+    QGroupBox* panel = add_page(3, 2800, 3800, QString());
     panel->setStyleSheet(QStringLiteral("QGroupBox#choices_3 { background: black; border: none; } "
                                         "QGroupBox#choices_3 > QGroupBox { color: white; }"));
-    QGroupBox* video = frame(panel, "Frame5", QStringLiteral("Video"), 100, 100, 2600, 1300);
-    QGroupBox* graphs = frame(panel, "Frame6", QStringLiteral("Graphs"), 100, 1500, 2600, 1500);
-    QGroupBox* opts = frame(panel, "Frame2", QStringLiteral("Options"), 100, 3100, 2600, 1300);
+    QGroupBox* video = frame(panel, "Frame5", QStringLiteral("Video"), 100, 0, 2600, 1180);
+    QGroupBox* graphs = frame(panel, "Frame6", QStringLiteral("Graphs"), 100, 1230, 2600, 1180);
+    QGroupBox* opts = frame(panel, "Frame2", QStringLiteral("Options"), 100, 2460, 2600, 1180);
     const QString steps_note = QStringLiteral(
         "  Notice that a mark moves on the small video screen as a line moves on the graph.");
-    on_click(button(video, "play", QStringLiteral("Play >"), 120, 300, 2360, 300),
+    on_click(button(video, "play", QStringLiteral("Play >"), 120, 220, 2360, 290),
              titled(QStringLiteral("Play Button"),
                     QStringLiteral("This button plays the video from the minimum frame to the maximum frame.  It then "
                                    "resets the video to the minimum frame.")),
              [this] { play_in_graph_mode(); });
-    on_click(button(video, "step", QStringLiteral("Step>>"), 120, 620, 2360, 300),
+    on_click(button(video, "step", QStringLiteral("Step>>"), 120, 530, 2360, 290),
              titled(QStringLiteral("Step Button"),
                     QStringLiteral("Use this button to step the video foreward while in graphical analysis.") + steps_note),
              [this] { step_in_graph_mode(true); });
-    on_click(button(video, "back", QStringLiteral("<<Step"), 120, 940, 2360, 300),
+    on_click(button(video, "back", QStringLiteral("<<Step"), 120, 840, 2360, 290),
              titled(QStringLiteral("Step Button"),
                     QStringLiteral("Use this button to step the video backward while in graphical analysis.") + steps_note),
              [this] { step_in_graph_mode(false); });
-    on_click(button(graphs, "Command3", QStringLiteral("Graph>>"), 120, 300, 1120, 300),
+    on_click(button(graphs, "Command3", QStringLiteral("Graph>>"), 120, 220, 1120, 290),
              next_view_help(), [] { next_view(); });
-    on_click(button(graphs, "Command11", QStringLiteral("<<Graph"), 1360, 300, 1120, 300),
+    on_click(button(graphs, "Command11", QStringLiteral("<<Graph"), 1360, 220, 1120, 290),
              previous_view_help(), [] { previous_view(); });
     // "Slope" explains itself with local help on or off.
-    QPushButton* slope = button(graphs, "Command8", QStringLiteral("Slope"), 120, 700, 2360, 300);
+    QPushButton* slope = button(graphs, "Command8", QStringLiteral("Slope"), 120, 530, 2360, 290);
     QObject::connect(slope, &QPushButton::clicked, slope, [] {
       message_box(QStringLiteral("To find the slope and intercept, press the left mouse button on the first data point "
                                  "you want to analyze on the plot, then press the right mouse button on the last data "
                                  "point you want to analyze on the plot.  The errors are with 95% confidence."));
     });
-    on_click(button(graphs, "Print_Data", QStringLiteral("Area"), 120, 1080, 2360, 300),
+    on_click(button(graphs, "Print_Data", QStringLiteral("Area"), 120, 840, 2360, 290),
              titled(QStringLiteral("Graph Area"), QStringLiteral("Use this button calculate an area under a graph.")),
              [] { say_not_available_yet(); });
-    on_click(button(opts, "Command4", QStringLiteral("Lab Document"), 120, 300, 2360, 300),
+    on_click(button(opts, "Command4", QStringLiteral("Lab Document"), 120, 220, 2360, 290),
              titled(QStringLiteral("Lab Document Button"),
                     QStringLiteral("When in the Browser Mode, pressing this button returns you to the browser interface.  "
                                    "When in the non-browser mode, pressing the Lab Document button will open an HTM file "
                                    "if it exists and is in the same directory as the AVI file you have opened.")),
              [] { run_hook(app_hooks().open_lab_document); });
-    on_click(button(opts, "Command5", QStringLiteral("Data Analysis"), 120, 620, 2360, 300),
+    on_click(button(opts, "Command5", QStringLiteral("Data Analysis"), 120, 530, 2360, 290),
              titled(QStringLiteral("Data Analysis"),
                     QStringLiteral("This button returns you to the Data Analysis section.  The first screen you will see "
                                    "after pressing this button is the plotting options screen.")),
              [this] { back_to_plots_page(); });
-    on_click(button(opts, "Command6", QStringLiteral("Video Analysis"), 120, 940, 2360, 300),
+    on_click(button(opts, "Command6", QStringLiteral("Video Analysis"), 120, 840, 2360, 290),
              titled(QStringLiteral("Video Analysis"),
                     QStringLiteral("Pressing this button returns you to the main video screen where you can mark the video "
                                    "or open a new video file.")),

@@ -205,14 +205,16 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
     vert_ticks_[k]->hide();
     horz_ticks_[k]->hide();
   }
-  make_label(this, QStringLiteral("Slope_txt"), record.slope_meaning, 3060 - 1500, 5910, 1980, 225)
+  // The meanings end just before their boxes and have room to the left for the longest
+  // ("intercept is displacement").
+  make_label(this, QStringLiteral("Slope_txt"), record.slope_meaning, 3540 - 2700, 5910, 2700, 225)
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   boxed_label(this, QStringLiteral("slope"), 3570, 5910);
   SurfaceFont underlined = label_font();
   underlined.underline = true;
   make_label(this, QStringLiteral("Label1"), QStringLiteral("+"), 4635, 5910, 0, 0, underlined);
   boxed_label(this, QStringLiteral("slope_error"), 4935, 5910);
-  make_label(this, QStringLiteral("int_txt"), record.intercept_meaning, 3240 - 1500, 6165, 1800, 225)
+  make_label(this, QStringLiteral("int_txt"), record.intercept_meaning, 3540 - 2700, 6165, 2700, 225)
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   boxed_label(this, QStringLiteral("intercept"), 3570, 6165);
   make_label(this, QStringLiteral("Label2"), QStringLiteral("+"), 4635, 6165, 0, 0, underlined);

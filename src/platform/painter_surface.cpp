@@ -1,6 +1,7 @@
 #include "platform/painter_surface.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QStaticText>
@@ -77,16 +78,16 @@ void PainterSurface::composite(QPainter& painter, const QRectF& target) const {
   painter.drawImage(target, temporary_);
 }
 
-QPen PainterSurface::pen_for(const QColor& color) const {
+QPen PainterSurface::pen_for(const QColor& color, int width) const {
   QPen pen(color);
-  pen.setWidth(draw_width());
+  pen.setWidth(width);
   pen.setCosmetic(true);
-  pen.setCapStyle(draw_width() > 1 ? Qt::RoundCap : Qt::SquareCap);
+  pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::SquareCap);
   pen.setJoinStyle(Qt::RoundJoin);
   return pen;
 }
 
-QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
+QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen, int pen_width) {
   QPainter* p = nullptr;
   if (device_) {
     if (!device_painter_ || !device_painter_->isActive()) return nullptr;
@@ -111,9 +112,10 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
     hint_antialiasing_ = antialiasing_;
   }
   if (with_pen) {
-    const PenKey key{pen_color.rgba(), draw_width()};
+    const int width = pen_width > 0 ? pen_width : draw_width();
+    const PenKey key{pen_color.rgba(), width};
     if (!pen_key_ || !(*pen_key_ == key)) {
-      p->setPen(pen_for(pen_color));
+      p->setPen(pen_for(pen_color, width));
       pen_key_ = key;
     }
   } else {
@@ -128,9 +130,21 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen) {
 }
 
 void PainterSurface::paint_line(double x1, double y1, double x2, double y2, const QColor& color) {
+  const QPointF a = to_pixels(x1, y1), b = to_pixels(x2, y2);
+  if (draw_width() == 2 && !antialiasing_) {
+    // A line two pixels wide as two one-pixel lines side by side across its run: the
+    // same pixels but for its rounded ends, without the stroker that a wide pen
+    // costs (long graphs draw thousands of these direction ticks).
+    QPainter* p = begin(color, true, 1);
+    if (!p) return;
+    const QPointF side = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y()) ? QPointF(0, 1) : QPointF(1, 0);
+    p->drawLine(a, b);
+    p->drawLine(a + side, b + side);
+    return;
+  }
   QPainter* p = begin(color);
   if (!p) return;
-  p->drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+  p->drawLine(a, b);
 }
 
 void PainterSurface::paint_polyline(const std::vector<QPointF>& points, const QColor& color) {
@@ -171,6 +185,7 @@ void PainterSurface::paint_text(double x, double y, const QString& text) {
     p->setFont(qt_font(font()));
     painter_font_ = font();
     static_texts_.clear();
+    text_images_.clear();
   }
   // Laid out once per text and font and drawn with its cell's top left at the point:
   // the same place as a top-aligned rectangle, without laying it out every time.
@@ -182,7 +197,34 @@ void PainterSurface::paint_text(double x, double y, const QString& text) {
     laid_out.prepare(p->transform(), p->font());
     it = static_texts_.insert(text, laid_out);
   }
-  p->drawStaticText(to_pixels(x, y), *it);
+  const QPointF at = to_pixels(x, y);
+  // Printed pages keep their texts as text.
+  const bool on_image = !device_ || device_->devType() == QInternal::Image;
+  if (!on_image || antialiasing_ || !p->transform().isIdentity()) {
+    p->drawStaticText(at, *it);
+    return;
+  }
+  // On an image: the text at a whole pixel, as the raster engine places it anyway,
+  // copied from its rendering.
+  const QPair<QString, QRgb> key(text, foreground().rgba());
+  auto image = text_images_.find(key);
+  if (image == text_images_.end()) {
+    if (text_images_.size() > 256) text_images_.clear();
+    const QRect bounds = QFontMetrics(p->font()).boundingRect(it->text()).adjusted(-2, -2, 2, 2);
+    const int ascent = QFontMetrics(p->font()).ascent();
+    TextImage rendered;
+    rendered.offset = QPoint(bounds.left(), bounds.top() + ascent);
+    rendered.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    rendered.image.fill(Qt::transparent);
+    QPainter q(&rendered.image);
+    q.setFont(p->font());
+    q.setPen(foreground());
+    q.setRenderHint(QPainter::TextAntialiasing, true);
+    q.drawStaticText(-rendered.offset, *it);
+    q.end();
+    image = text_images_.insert(key, rendered);
+  }
+  p->drawImage(QPoint(qRound(at.x()), qRound(at.y())) + image->offset, image->image);
 }
 
 void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {

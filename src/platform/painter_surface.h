@@ -53,9 +53,10 @@ class PainterSurface : public DrawingSurface {
   // A painter on the current layer (or the device). The layer's painter stays open
   // across calls (opening one per line was most of the cost of a long graph) until
   // the images are read, cleared or resized: flush() closes it.
-  QPainter* begin(const QColor& pen_color, bool with_pen = true);
+  // pen_width 0: the surface's draw width.
+  QPainter* begin(const QColor& pen_color, bool with_pen = true, int pen_width = 0);
   void flush() const;
-  QPen pen_for(const QColor& color) const;
+  QPen pen_for(const QColor& color, int width) const;
 
   QImage persistent_, temporary_;
   QPaintDevice* device_ = nullptr;
@@ -66,6 +67,13 @@ class PainterSurface : public DrawingSurface {
   std::optional<SurfaceFont> painter_font_;
   std::vector<QPointF> polyline_px_;
   QHash<QString, QStaticText> static_texts_;  // laid out in painter_font_
+  // Texts drawn onto the layers, rendered once per text and colour in painter_font_ and
+  // then copied: a long graph writes the same series label thousands of times.
+  struct TextImage {
+    QImage image;
+    QPoint offset;  // of the image's top left from the text's cell top left
+  };
+  QHash<QPair<QString, QRgb>, TextImage> text_images_;
   // The pen, brush and hints the open painter has, so they are set only on a change.
   struct PenKey {
     QRgb rgba = 0;

@@ -60,11 +60,12 @@ void enter_graph_screens() {
 void leave_graph_screens() {
   clear_persistent_image();
   state.video_mode = 1;
-  show_menus_video();
   set_view_buttons_sink({});
   remove_view_menus();
   close_graph_windows();
   close_analysis_wizard();
+  // After the graph windows are gone, so nothing shows their View Graphs menu again.
+  show_menus_video();
   const SavedLayout& s = saved_layout();
   if (s.saved) {
     if (VideoWindow* video = video_window()) {

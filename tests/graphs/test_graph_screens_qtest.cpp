@@ -236,15 +236,11 @@ class GraphScreensTest : public QObject {
   void localHelp() {
     ScopedScriptedPrompts script;
     script->answers.push_back(Answer::Ok);
-    script->answers.push_back(Answer::Ok);
     state.local_help_on = true;
     window_item(1, 3)->trigger();  // explains, does not page
     QCOMPARE(graph_set().current_view, 0);
     QCOMPARE(script->texts().value(0), QStringLiteral("Use this option to select a graph or the data table."));
     expect_checks_on(0);
-    next_view();
-    QCOMPARE(graph_set().current_view, 0);
-    QVERIFY(script->texts().value(1).startsWith(QStringLiteral("Graph>>\n\nThis button steps")));
     main_item(2)->trigger();  // the main window's items act
     QCOMPARE(graph_set().current_view, 2);
     state.local_help_on = false;

@@ -96,8 +96,8 @@ std::vector<NamedClip> test_set() {
       one_frame,
       named(timed(clip_recipe(ball, Format::avi_mjpeg, 320, 240, 15), 15)),
       named(timed(clip_recipe(ball, Format::mpg, 352, 288, 25), 25)),
-      named(timed(clip_recipe(ball, Format::mp4_h264, 320, 240, 40), 60)),
-      named(timed(clip_recipe(ball, Format::mp4_phone, 320, 240, 48), 240)),
+      named(timed(clip_recipe(ball, Format::mp4_h264, 320, 240, 72), 60)),
+      named(timed(clip_recipe(ball, Format::mp4_phone, 320, 240, 264), 240)),
       named(timed(clip_recipe(ball, Format::mp4_h264, 320, 240, 40), 30, Timing::jitter)),
       named(timed(clip_recipe(ball, Format::mov_hevc, 320, 240, 30), 30, Timing::long_first)),
   };
