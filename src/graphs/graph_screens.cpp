@@ -289,6 +289,7 @@ int window_index(const QWidget* w);
 // button moves the video to the frame of the point picked (the manual area takes
 // left clicks for itself).
 void GraphWindow::pressed(Qt::MouseButton button, double x, double y) {
+  if (explain_in_local_help(PLOTS, QStringLiteral("Picture1"))) return;
   if (graph_set().click_mode == 1 && button == Qt::LeftButton) return;
   if (button == Qt::LeftButton) {
     AxisEnds ends;

@@ -250,8 +250,10 @@ class GraphSyncTest : public QObject {
     const QImage& img = plot_of(count + 1)->temporary_image();
     QVERIFY(!img.isNull());
     bool ring = false;
-    for (int dx = -12; dx <= 12; ++dx)
-      if (img.pixelColor(int(centre.x()) + dx, int(centre.y())).rgb() == MAGENTA.rgb()) ring = true;
+    for (int dx = -12; dx <= 12; ++dx) {
+      const QPoint at(int(centre.x()) + dx, int(centre.y()));
+      if (img.valid(at) && img.pixelColor(at).rgb() == MAGENTA.rgb()) ring = true;
+    }
     QVERIFY(ring);
     QCOMPARE(img.pixelColor(int(centre.x()), int(centre.y())).alpha(), 0);  // a circle, not a disc
     shot(window_, "custom_plot");
