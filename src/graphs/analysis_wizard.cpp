@@ -8,6 +8,7 @@
 #include "core/local_help.h"
 #include "graphs/area_window.h"
 #include "graphs/graph_screens.h"
+#include "graphs/graph_sync.h"
 #include "graphs/recompute.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
@@ -682,6 +683,7 @@ class AnalysisWizard : public ChildDialog {
     if (forward && p.max_frame < state.current_frame + p.frame_step) set_enabled("step", false);
     if (!forward && p.min_frame > state.current_frame - p.frame_step) set_enabled("back", false);
     set_busy_pointer(false);
+    focus_current_view();
   }
 
   void play_in_graph_mode() {
@@ -697,6 +699,7 @@ class AnalysisWizard : public ChildDialog {
     set_enabled("play", true);
     set_enabled("step", true);
     set_busy_pointer(false);
+    focus_current_view();
   }
 
   std::array<QGroupBox*, 4> pages_{};

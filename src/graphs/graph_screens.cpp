@@ -5,7 +5,10 @@
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/number_format.h"
+#include "graphs/data_grid.h"
+#include "graphs/graph_fit.h"
 #include "graphs/graph_page.h"
+#include "graphs/graph_sync.h"
 #include "graphs/slope_tool.h"
 #include "platform/painter_surface.h"
 #include "platform/printer.h"
@@ -37,6 +40,7 @@ namespace {
 constexpr double VIEW_WIDTH_TWIPS = MAIN_WIDTH_TWIPS - 3000;
 constexpr double GRAPH_HEIGHT_TWIPS = 8000;
 constexpr double COVER_HEIGHT_TWIPS = 7000;
+constexpr double DATA_GRID_HEIGHT_TWIPS = 6680;
 constexpr int TICK_LABELS = MAX_GRID_LINES;
 const QString PLOTS = QStringLiteral("plots");
 
@@ -126,6 +130,8 @@ class PlotArea : public QWidget {
 };
 
 // One graph window, `plots`, with its own copy of the graph.
+int window_index(const QWidget* w);
+
 class GraphWindow : public QWidget {
  public:
   explicit GraphWindow(const GraphRecord& record);
@@ -223,6 +229,13 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   make_label(this, QStringLiteral("Label7"), QString(), hidden, 0)->hide();
 
   axes_ = default_axes_ = axes_of(record);
+  // A custom plot: asterisks, and its horizontal column in place of time.
+  if (!record.horizontal_name.isEmpty()) {
+    marker_mode_ = 1;
+    time_caption_ = record.horizontal_name;
+    horz_value->setText(record.horizontal_name);
+    label("Label7")->setText(format_number(record.h_interval));
+  }
 
   GraphToolWindow tool;
   tool.record = &record_;
@@ -240,6 +253,11 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
     if (QLabel* l = findChild<QLabel*>(name)) l->setText(text);
   };
   tool.redraw = [this] { draw(); };
+  // A click on a graph shows the picked point's frame; a redraw keeps the time lines.
+  tool.show_point = [this](int first_index) {
+    if (const int k = window_index(this)) show_point_frame(k, first_index);
+  };
+  tool.redraw_time_lines = [] { draw_time_lines(); };
   tools_ = GraphTools(std::move(tool));
   picture_->on_press = [this](double x, double y, Qt::MouseButton b) {
     if (b == Qt::LeftButton || b == Qt::RightButton) tools_.press(x, y, b == Qt::LeftButton);
@@ -358,6 +376,14 @@ Screens& screens() {
   return s;
 }
 
+// The graph number of window `w`, 0 for none.
+int window_index(const QWidget* w) {
+  const auto& windows = screens().windows;
+  for (std::size_t k = 0; k < windows.size(); ++k)
+    if (windows[k] == w) return static_cast<int>(k) + 1;
+  return 0;
+}
+
 GraphWindow* window_of(int k) {
   auto& w = screens().windows;
   if (k < 1 || k > static_cast<int>(w.size())) return nullptr;
@@ -387,7 +413,7 @@ void bring_forward(int k) {
   };
   for (auto& w : screens().windows) corner(w, GRAPH_HEIGHT_TWIPS);
   corner(screens().cover, COVER_HEIGHT_TWIPS);
-  corner(screens().table, GRAPH_HEIGHT_TWIPS);
+  corner(screens().table, DATA_GRID_HEIGHT_TWIPS);
   QWidget* w = view_window(k);
   if (!w) return;
   QWidget* frame = w;
@@ -434,14 +460,6 @@ QWidget* open_cover_window() {
   return cover;
 }
 
-QWidget* open_table_placeholder() {
-  auto* table = new QWidget;
-  table->setObjectName(QStringLiteral("Data_grid"));
-  table->setWindowTitle(QStringLiteral("Data Table"));
-  add_child_window(table, 0, 0, VIEW_WIDTH_TWIPS, GRAPH_HEIGHT_TWIPS);
-  return table;
-}
-
 void menus_changed() { run_hook(app_hooks().view_menus_changed); }
 
 }  // namespace
@@ -484,7 +502,7 @@ void open_graph_set(std::vector<GraphRecord> graphs) {
   set.current_view = 0;
   const std::vector<GraphRecord> records = set.graphs;
   for (std::size_t j = 0; j < records.size(); ++j) open_graph_window(records[j], static_cast<int>(j) + 1);
-  screens().table = open_table_placeholder();
+  screens().table = open_data_grid(build_data_table(state.t_values, state.point_count, set.graphs));
   screens().cover = open_cover_window();
   bring_forward(0);
   push_buttons({true, false, false});

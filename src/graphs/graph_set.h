@@ -51,6 +51,9 @@ struct GraphRecord {
   std::array<std::vector<double>, 5> series_values;
   double vmin = 0, vmax = 0, v_interval = 0;
   double hmin = 0, hmax = 0, h_interval = 0;
+  // A custom plot's horizontal column header (its axis name and readout); empty for
+  // a graph against time.
+  QString horizontal_name;
 
   // Slots run 1..5.
   const QString& label(int slot) const { return series_label[slot - 1]; }

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 
 #include "core/experiment_state.h"
+#include "graphs/graph_sync.h"
 #include "marking/marking.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay.h"
@@ -96,6 +97,7 @@ void install_marking() {
   h.seek_to_min_frame = [] { seek_to_min_frame(); };
   h.apply_video_geometry = [] { apply_video_geometry(); };
   h.busy_pointer = set_busy_pointer;
+  h.draw_time_lines = [] { draw_time_lines(); };
   h.set_video_pointer_shape = [](int code) {
     if (VideoWindow* w = video_window()) w->setCursor(pointer_shape(code));
   };

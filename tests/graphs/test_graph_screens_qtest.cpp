@@ -121,7 +121,7 @@ class GraphScreensTest : public QObject {
     QCOMPARE(front_view(), cover_sheet_window());
     QCOMPARE(cover_sheet_window()->objectName(), QStringLiteral("Data30"));
     QCOMPARE(data_table_window()->objectName(), QStringLiteral("Data_grid"));
-    QCOMPARE(data_table_window()->windowTitle(), QStringLiteral("Data Table"));
+    QCOMPARE(data_table_window()->windowTitle(), QStringLiteral("Grid"));
 
     QWidget* g1 = graph_window(1);
     QCOMPARE(g1->objectName(), QStringLiteral("plots"));
