@@ -155,6 +155,7 @@ NamedClip clip_of(const Experiment& e) {
   c.recipe.width = 640;
   c.recipe.height = 480;
   c.recipe.frames = e.frames;
+  c.recipe.look = Look::lab;
   return c;
 }
 
