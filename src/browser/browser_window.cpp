@@ -115,7 +115,8 @@ QLabel* BrowserWindow::link_label(QWidget* parent, const QString& name, const QS
                                   double size, bool underline) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
-  QFont f = qt_font(SurfaceFont{QStringLiteral("Times New Roman"), size, true, false, underline});
+  // Label fonts grow with the display scale like the twips geometry they sit in.
+  QFont f = qt_font(SurfaceFont{QStringLiteral("Times New Roman"), size * display_scale(), true, false, underline});
   l->setFont(f);
   set_text_color(l, color);
   l->adjustSize();
@@ -184,7 +185,7 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
   set_control_geometry(list_, pane_left, 0, PANE_WIDTH, height + 20);
-  list_->setFont(qt_font(SurfaceFont{QStringLiteral("MS Sans Serif"), 8.25, true}));
+  list_->setFont(qt_font(SurfaceFont{QStringLiteral("MS Sans Serif"), 8.25 * display_scale(), true}));
   list_->addItem(history_.entries().front());
   list_->hide();
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
