@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the fuzz targets with clang in BUILD (default build-fuzz) and runs each for
 # SECONDS (default 300), two at a time. Corpora grow in BUILD/corpus/<target>; the
-# committed text seeds and the generated RIFF seeds are read from their folders.
+# committed text seeds and the generated RIFF and HTML seeds are read from their folders.
+# TARGETS (default all) picks some of them, e.g. TARGETS="render_section load_document".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build-fuzz}
@@ -11,13 +12,17 @@ cmake -S "$root" -B "$build" -G Ninja -DZVK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DC
 ninja -C "$build" -j2 fuzz_riff_chunk fuzz_data_file fuzz_settings fuzz_param_text fuzz_render_section \
   fuzz_load_document make_riff_seeds
 "$build/fuzz/make_riff_seeds" "$build/seeds/riff_chunk"
+"$root/fuzz/make_html_seeds.sh" "$build/seeds/html"
+targets=${TARGETS:-riff_chunk data_file settings param_text render_section load_document}
 run() {
-  local target=$1 seeds=$2
+  local target=$1
+  shift
+  [[ " $targets " == *" $target "* ]] || return 0
   mkdir -p "$build/corpus/$target"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-    "$build/corpus/$target" "$seeds" >"$build/fuzz_$target.log" 2>&1
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -max_len=50000 -timeout=30 \
+    "$build/corpus/$target" "$@" >"$build/fuzz_$target.log" 2>&1
   echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$build/fuzz_$target.log")"
 }
 run riff_chunk "$build/seeds/riff_chunk" & run data_file "$root/fuzz/corpus/data_file" & wait
 run settings "$root/fuzz/corpus/settings" & run param_text "$root/fuzz/corpus/param_text" & wait
-run render_section "$root/tests/browser/render" & run load_document "$root/tests/browser/render" & wait
+run render_section "$build/seeds/html" "$root/tests/browser/render" & run load_document "$build/seeds/html" "$root/tests/browser/render" & wait

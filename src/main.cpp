@@ -1,5 +1,6 @@
 // zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
 // zvk --info VIDEO and zvk --set-params VIDEO [...] work without any window.
+#include "core/experiment_state.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/batch.h"
@@ -50,11 +51,16 @@ int main(int argc, char** argv) {
     palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   QApplication::setPalette(palette);
 
-  // For the start-up benchmark: message boxes answer themselves, and the program
-  // leaves as soon as the first window has been shown.
+  // For the start-up benchmark and the package check: message boxes answer themselves,
+  // the program leaves as soon as the first window has been shown and says on standard
+  // output which mode it started in and which lab it found.
   const bool quit_after_show = qEnvironmentVariableIsSet("ZVK_QUIT_AFTER_SHOW");
   if (quit_after_show) zvk::set_prompt_backend(std::make_unique<zvk::ScriptedPrompts>());
   zvk::start_up(words.join(QLatin1Char(' ')));
-  if (quit_after_show) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-  return QApplication::exec();
+  if (!quit_after_show) return QApplication::exec();
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  const int status = QApplication::exec();
+  std::cout << "browser_mode=" << (zvk::state.browser_mode ? 1 : 0) << '\n'
+            << "lab_directory=" << zvk::state.settings.lab_directory.toStdString() << std::endl;
+  return status;
 }

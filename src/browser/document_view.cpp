@@ -16,7 +16,11 @@ namespace {
 // Pane surfaces are drawn in twips; they are tall enough for any pane that runs on.
 constexpr int PANE_SURFACE_HEIGHT_TWIPS = 60000;
 
-void pane_defaults(DrawingSurface& s) {
+// A cleared pane forgets what it recorded before: only the drawing since the clear is
+// shown, and a window that loads document after document must not keep them all
+// (nor copy them all on every repaint).
+void pane_defaults(RecordingSurface& s) {
+  s.forget();
   s.clear();
   s.set_font(SurfaceFont{QStringLiteral("Times New Roman"), 9.75, false, false, false});
   s.set_foreground(QColor(0, 0, 0));

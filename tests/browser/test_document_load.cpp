@@ -184,3 +184,18 @@ TEST(LoadDocument, PlainDocumentFlowsOverThePanesAndStaysOnTheLast) {
   EXPECT_GT(view.panes.height[1], 31500);
   EXPECT_LT(view.panes.height[1], 31800);
 }
+
+TEST(LoadDocument, EachLoadKeepsOnlyItsOwnDrawing) {
+  ScopedScriptedPrompts prompts;
+  const QString dir = test::scratch_dir();
+  const QString path = write_file(dir, "ball.htm", lab_document());
+  DocumentView view;
+  load_document(view, path, true, dir);
+  std::array<std::size_t, PANE_COUNT> first{};
+  for (int p = 0; p < PANE_COUNT; ++p) first[p] = view.pane(p).calls().size();
+  for (int k = 0; k < 3; ++k) load_document(view, path, true, dir);
+  for (int p = 0; p < PANE_COUNT; ++p) {
+    EXPECT_EQ(view.pane(p).calls().size(), first[p]) << "pane " << p;
+    EXPECT_EQ(view.pane(p).calls().front().kind, DrawCall::Kind::Clear);
+  }
+}

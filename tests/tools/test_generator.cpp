@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generator.h"
+#include "scene_render.h"
 #include "support/test_support.h"
 
 extern "C" {
@@ -175,7 +176,12 @@ bool read_text(const std::string& path, std::string* text) {
 
 std::string scratch() { return zvk::test::scratch_dir().toStdString(); }
 
-// One small clip of every format, each with another scene.
+ClipRecipe lab_look(ClipRecipe recipe) {
+  recipe.look = Look::lab;
+  return recipe;
+}
+
+// One small clip of every format, each with another scene (and two in the lab look).
 class GeneratedClip : public ::testing::TestWithParam<ClipRecipe> {};
 
 TEST_P(GeneratedClip, ObjectsAreWhereTheGroundTruthSaysAndRunsRepeat) {
@@ -256,12 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
                       clip_recipe(Scene::falling_ball, Format::avi_mjpeg, 320, 240, 1),
                       timed(clip_recipe(Scene::carts, Format::mp4_h264, 320, 240, 20), 30, Timing::jitter),
                       timed(clip_recipe(Scene::stick, Format::mov_hevc, 320, 240, 12), 30, Timing::long_first),
-                      timed(clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 12), 60)),
+                      timed(clip_recipe(Scene::wheel, Format::mp4_phone, 320, 240, 12), 60),
+                      lab_look(clip_recipe(Scene::carts, Format::avi_mjpeg, 640, 480, 6)),
+                      lab_look(clip_recipe(Scene::pucks, Format::avi_mjpeg, 320, 240, 6))),
     [](const auto& info) {
       std::string name = std::string(scene_name(info.param.scene)) + "_" + format_name(info.param.format) +
                          "_" + std::to_string(info.param.frames);
       if (info.param.timing != Timing::constant) name += std::string("_") + timing_name(info.param.timing);
       if (info.param.fps != 30) name += "_" + std::to_string(int(info.param.fps)) + "fps";
+      if (info.param.look == Look::lab) name += "_lab";
       return name;
     });
 
@@ -425,6 +434,35 @@ TEST(GroundTruth, BallFallsWithG) {
   // The ruler is horizontal and ruler_m long.
   EXPECT_NEAR((t.ruler_ends[1].x - t.ruler_ends[0].x) / t.px_per_m, t.ruler_m, 1e-9);
   EXPECT_DOUBLE_EQ(t.ruler_ends[0].y, t.ruler_ends[1].y);
+}
+
+// The lab look's metre stick: a dark tick on every 10 cm from the ruler's one end to
+// the other, wood just right of it, so the stored scale is the one drawn.
+TEST(LabLook, MetreStickTicksFollowTheScale) {
+  for (const ClipRecipe& recipe : {lab_look(clip_recipe(Scene::carts, Format::avi_mjpeg, 640, 480, 2)),
+                                   lab_look(clip_recipe(Scene::spring_h, Format::avi_mjpeg, 640, 480, 2))}) {
+    SCOPED_TRACE(scene_name(recipe.scene));
+    const FrameRenderer renderer(recipe);
+    const GroundTruth& t = renderer.truth();
+    ASSERT_GE(0.01 * t.px_per_m, 2.5) << "centimetre ticks are drawn for this scale";
+    const QImage frame = renderer.frame(0);
+    const double bar = std::max(10.0, 0.045 * t.height);
+    const int y = int(t.ruler_ends[0].y - bar / 2 + 0.2 * bar);
+    auto grey = [&](double x) { return qGray(frame.pixel(int(std::floor(x)), y)); };
+    const int tenths = int(std::lround(t.ruler_m * 10));
+    for (int k = 0; k <= tenths; ++k) {
+      const double x = t.ruler_ends[0].x + k * 0.1 * t.px_per_m;
+      EXPECT_LT(std::min({grey(x - 1), grey(x), grey(x + 1)}), 80) << "tick at " << k * 10 << " cm";
+      if (k < tenths) {
+        EXPECT_GT(std::max(grey(x + 1), grey(x + 2)), 140) << "wood after " << k * 10 << " cm";
+      }
+    }
+    // The other look keeps its plain ruler: the same frame differs.
+    ClipRecipe plain = recipe;
+    plain.look = Look::test_pattern;
+    EXPECT_NE(FrameRenderer(plain).frame(0), frame);
+    EXPECT_EQ(ground_truth(plain).px_per_m, t.px_per_m);
+  }
 }
 
 TEST(GroundTruth, CartsConserveMomentum) {

@@ -24,6 +24,7 @@ std::string describe(const NamedClip& c) {
   out << c.file_name << " " << scene_name(s.scene) << " " << format_name(s.format) << " " << s.width
       << "x" << s.height << " fps " << s.fps << " timing " << timing_name(s.timing) << " frames " << s.frames << " gop " << s.gop
       << " rotate " << s.rotate;
+  if (s.look == Look::lab) out << " look lab";
   return out.str();
 }
 

@@ -64,6 +64,14 @@ enum class Format { avi_mjpeg, avi_raw, mpg, mp4_h264, mp4_phone, mov_hevc };
 //                as in a phone's MOV whose first frame is held longer
 enum class Timing { constant, alternating, jitter, long_first };
 
+// How a clip looks; the ground truth is the same for both.
+//   test_pattern  tiles of greys, flat objects, a plain ruler with tenths (the test and
+//                 bench sets: tests read their pixels)
+//   lab           a plain lit wall, a metre stick with centimetre ticks and numbers along
+//                 the ruler (same ends, same scale), shaded objects with a soft shadow and
+//                 a little more camera noise (the sample lab)
+enum class Look { test_pattern, lab };
+
 struct ClipRecipe {
   Scene scene = Scene::falling_ball;
   Format format = Format::avi_mjpeg;
@@ -77,6 +85,7 @@ struct ClipRecipe {
   // 180 or 270. Only mp4_phone stores it; the scene is drawn upright as displayed, so
   // with 90 or 270 the stored frame shows it on its side.
   int rotate = 0;
+  Look look = Look::test_pattern;
 };
 
 // A recipe in one line, fps 30: clip_recipe(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).

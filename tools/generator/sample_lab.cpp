@@ -155,6 +155,7 @@ NamedClip clip_of(const Experiment& e) {
   c.recipe.width = 640;
   c.recipe.height = 480;
   c.recipe.frames = e.frames;
+  c.recipe.look = Look::lab;
   return c;
 }
 
@@ -190,7 +191,8 @@ bool write_sample_lab(const std::string& dir, std::string* error) {
   QString main_page = QStringLiteral("<HTML><HEAD><TITLE>Zelvan-Kinetics Sample Lab</TITLE></HEAD><BODY>\n"
                                      "<H1>Zelvan-Kinetics Sample Lab</H1>\n<P>Each experiment has a video to mark and "
                                      "a lab document that says what to do.\n<ul>\n");
-  // The cover: two figures side by side, small enough to sit beside the index.
+  // The cover: two figures side by side (the carts and the wheel, whose frames are the
+  // busiest), small enough to sit beside the index.
   QImage cover(360, 135, QImage::Format_RGB32);
   cover.fill(QColor(255, 255, 255));
   int k = 0;
@@ -206,11 +208,11 @@ bool write_sample_lab(const std::string& dir, std::string* error) {
       if (error) *error = "cannot write " + base + ".bmp";
       return false;
     }
-    if (k < 2) {
+    if (e.scene == Scene::carts || e.scene == Scene::wheel) {
       QPainter p(&cover);
       p.drawImage(QRect(180 * k, 0, 180, 135), figure);
+      ++k;
     }
-    ++k;
 
     ExperimentParams params;
     params.max_frame = static_cast<std::int32_t>(truth.frames.size()) - 1;

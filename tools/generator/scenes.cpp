@@ -1,10 +1,12 @@
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "scene_render.h"
 
@@ -333,6 +335,32 @@ void draw_disk(QPainter& p, PointPx c, double r, QColor fill) {
   p.drawEllipse(QPointF(c.x, c.y), r, r);
 }
 
+// A soft shadow on the wall below and right of a disk: rings of thin black, densest
+// under the middle, fading out past the rim.
+void draw_soft_shadow(QPainter& p, PointPx c, double r) {
+  const QPointF centre(c.x + 0.28 * r, c.y + 0.36 * r);
+  QRadialGradient g(centre, 1.25 * r);
+  g.setColorAt(0, QColor(0, 0, 0, 110));
+  g.setColorAt(0.7, QColor(0, 0, 0, 70));
+  g.setColorAt(1, QColor(0, 0, 0, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(centre, 1.25 * r, 1.25 * r);
+}
+
+// A ball lit from the upper left: a highlight, the fill colour, a darker rim. Every
+// shade stays one that object_at_colour() takes for the same object.
+void draw_shaded_disk(QPainter& p, PointPx c, double r, QColor fill) {
+  QRadialGradient g(QPointF(c.x, c.y), r, QPointF(c.x - 0.35 * r, c.y - 0.35 * r));
+  auto lift = [](int v) { return v + (255 - v) * 3 / 10; };  // highlight: 30 % towards white
+  g.setColorAt(0, QColor(lift(fill.red()), lift(fill.green()), lift(fill.blue())));
+  g.setColorAt(0.55, fill);
+  g.setColorAt(1, fill.darker(128));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(QPointF(c.x, c.y), r, r);
+}
+
 // A zigzag spring between two points, `coils` turns, `half_width` pixels to the side.
 void draw_spring(QPainter& p, QPointF from, QPointF to, int coils, double half_width) {
   const QPointF d = to - from;
@@ -354,33 +382,83 @@ void draw_spring(QPainter& p, QPointF from, QPointF to, int coils, double half_w
   p.drawPath(path);
 }
 
-// Tiles of muted greys and tints under a soft gradient, a few faint stripes, the
-// scene's still parts and the ruler.
-QImage make_background(const ClipRecipe& recipe, const SceneLayout& L) {
-  const int w = int(L.width), h = int(L.height);
-  QImage img(w, h, QImage::Format_RGB32);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  Prng rng{0x5A17C0DEull};
-  const int tile = std::max(8, int(std::min(w, h) / 10));
-  for (int ty = 0; ty < h; ty += tile) {
-    for (int tx = 0; tx < w; tx += tile) {
-      const int grey = rng.uniform(100, 170);
-      const QColor c(grey + rng.uniform(-10, 10), grey + rng.uniform(-10, 10),
-                     grey + rng.uniform(-8, 14));
-      QLinearGradient grad(tx, ty, tx + tile, ty + tile);
-      grad.setColorAt(0, c.lighter(108));
-      grad.setColorAt(1, c.darker(108));
-      p.fillRect(QRectF(tx, ty, tile, tile), grad);
-    }
-  }
-  QLinearGradient shade(0, 0, 0, h);
-  shade.setColorAt(0, QColor(255, 255, 255, 40));
-  shade.setColorAt(1, QColor(0, 0, 0, 40));
-  p.fillRect(img.rect(), shade);
-  p.setPen(QPen(QColor(60, 60, 70, 50), std::max(1.0, tile / 12.0)));
-  for (int k = -h; k < w; k += tile * 3 / 2) p.drawLine(QPointF(k, h), QPointF(k + h, 0));
+// The lab look's wall: plain paint lit from the upper left, a little darker near the
+// floor, with a faint skirting line.
+void paint_wall(QPainter& p, int w, int h) {
+  QLinearGradient down(0, 0, 0, h);
+  down.setColorAt(0, QColor(214, 211, 202));
+  down.setColorAt(1, QColor(182, 179, 171));
+  p.fillRect(QRectF(0, 0, w, h), down);
+  QRadialGradient lamp(QPointF(0.25 * w, 0.1 * h), 0.9 * std::max(w, h));
+  lamp.setColorAt(0, QColor(255, 252, 240, 60));
+  lamp.setColorAt(1, QColor(255, 252, 240, 0));
+  p.fillRect(QRectF(0, 0, w, h), lamp);
+}
 
+// Digits 0-9 on a grid of 3 x 5 cells, one row of three bits per line, top first.
+void draw_block_digits(QPainter& p, const std::string& text, double left, double top, double u,
+                       const QColor& colour) {
+  static const char* const kGlyphs[10][5] = {
+      {"111", "101", "101", "101", "111"}, {"010", "110", "010", "010", "111"}, {"111", "001", "111", "100", "111"},
+      {"111", "001", "111", "001", "111"}, {"101", "101", "111", "001", "001"}, {"111", "100", "111", "001", "111"},
+      {"111", "100", "111", "101", "111"}, {"111", "001", "010", "010", "010"}, {"111", "101", "111", "101", "111"},
+      {"111", "101", "111", "001", "111"}};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') continue;
+    const auto& g = kGlyphs[text[i] - '0'];
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 3; ++col)
+        if (g[row][col] == '1') p.fillRect(QRectF(left + (4 * double(i) + col) * u, top + row * u, u, u), colour);
+  }
+}
+
+// A wooden metre stick whose scale marks fall on the ruler's ends: centimetre ticks
+// where they are at least 2.5 pixels apart (else every 5 or 10 cm), longer ticks every
+// 5 and 10 cm, and the centimetres written under the 10-cm ticks (or fewer numbers when
+// they would crowd).
+void paint_metre_stick(QPainter& p, const SceneLayout& L) {
+  const double ppm = L.px_per_m;
+  const double bar = std::max(10.0, 0.045 * L.height);
+  const double x0 = L.ruler[0].x, x1 = L.ruler[1].x, y = L.ruler[0].y;
+  const double top = y - bar / 2;
+  const double end_pad = std::max(3.0, 0.01 * ppm);
+  // Shadow on the wall, then the wood with a lighter upper edge.
+  p.setPen(Qt::NoPen);
+  p.fillRect(QRectF(x0 - end_pad + 2, top + 2, x1 - x0 + 2 * end_pad, bar), QColor(0, 0, 0, 45));
+  QLinearGradient wood(0, top, 0, top + bar);
+  wood.setColorAt(0, QColor(236, 206, 134));
+  wood.setColorAt(1, QColor(214, 180, 108));
+  p.fillRect(QRectF(x0 - end_pad, top, x1 - x0 + 2 * end_pad, bar), wood);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const double tick = std::max(1.0, std::round(L.height / 400));
+  int step_cm = 1;
+  while (step_cm * 0.01 * ppm < 2.5 && step_cm < 10) step_cm = step_cm == 1 ? 5 : 10;
+  const int total_cm = int(std::lround(L.ruler_m * 100));
+  for (int k = 0; k <= total_cm; k += step_cm) {
+    const double x = x0 + (x1 - x0) * k / total_cm;
+    const double depth = (k % 10 == 0) ? 0.6 * bar : (k % 5 == 0) ? 0.42 * bar : 0.28 * bar;
+    p.fillRect(QRectF(x - tick / 2, top, tick, depth), QColor(20, 18, 16));
+  }
+  // The numbers in a little block font of our own, so no font (nor an application
+  // object) is needed and every machine draws the same pixels.
+  const double u = std::max(1.0, std::round(0.36 * bar / 5));
+  const auto text_width = [u](const std::string& t) { return (4 * double(t.size()) - 1) * u; };
+  int label_cm = 10;
+  for (int c : {10, 20, 50, 100, 200}) {
+    label_cm = c;
+    if (c * 0.01 * ppm >= text_width(std::to_string(total_cm)) + 4 * u) break;
+  }
+  for (int k = label_cm; k < total_cm; k += label_cm) {
+    const double x = x0 + (x1 - x0) * k / total_cm;
+    const std::string text = std::to_string(k);
+    draw_block_digits(p, text, std::round(x - text_width(text) / 2), std::round(top + bar - 0.1 * bar - 5 * u), u,
+                      QColor(20, 18, 16));
+  }
+}
+
+// The scene's still parts: floor, track, wheel, bracket, wall or ceiling.
+void paint_still_parts(QPainter& p, const ClipRecipe& recipe, const SceneLayout& L) {
+  const int w = int(L.width);
   const double r = L.radius;
   const double line = std::max(2.0, r / 3);
   switch (recipe.scene) {
@@ -413,6 +491,47 @@ QImage make_background(const ClipRecipe& recipe, const SceneLayout& L) {
     case Scene::pucks:
       break;
   }
+}
+
+QImage make_lab_background(const ClipRecipe& recipe, const SceneLayout& L) {
+  QImage img(int(L.width), int(L.height), QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  paint_wall(p, img.width(), img.height());
+  paint_still_parts(p, recipe, L);
+  paint_metre_stick(p, L);
+  p.end();
+  return img;
+}
+
+// Tiles of muted greys and tints under a soft gradient, a few faint stripes, the
+// scene's still parts and the ruler.
+QImage make_background(const ClipRecipe& recipe, const SceneLayout& L) {
+  if (recipe.look == Look::lab) return make_lab_background(recipe, L);
+  const int w = int(L.width), h = int(L.height);
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  Prng rng{0x5A17C0DEull};
+  const int tile = std::max(8, int(std::min(w, h) / 10));
+  for (int ty = 0; ty < h; ty += tile) {
+    for (int tx = 0; tx < w; tx += tile) {
+      const int grey = rng.uniform(100, 170);
+      const QColor c(grey + rng.uniform(-10, 10), grey + rng.uniform(-10, 10),
+                     grey + rng.uniform(-8, 14));
+      QLinearGradient grad(tx, ty, tx + tile, ty + tile);
+      grad.setColorAt(0, c.lighter(108));
+      grad.setColorAt(1, c.darker(108));
+      p.fillRect(QRectF(tx, ty, tile, tile), grad);
+    }
+  }
+  QLinearGradient shade(0, 0, 0, h);
+  shade.setColorAt(0, QColor(255, 255, 255, 40));
+  shade.setColorAt(1, QColor(0, 0, 0, 40));
+  p.fillRect(img.rect(), shade);
+  p.setPen(QPen(QColor(60, 60, 70, 50), std::max(1.0, tile / 12.0)));
+  for (int k = -h; k < w; k += tile * 3 / 2) p.drawLine(QPointF(k, h), QPointF(k + h, 0));
+  paint_still_parts(p, recipe, L);
 
   // Ruler: a light bar, end ticks at the known points, tenths between.
   const double bar = std::max(6.0, 0.03 * L.height);
@@ -572,6 +691,13 @@ void FrameRenderer::draw_moving_parts(QImage* image, int index) const {
       draw_disk(p, b, 1.3 * r, kDark);
       break;
   }
+  if (recipe_.look == Look::lab) {
+    if (f.present[1]) draw_soft_shadow(p, b, r);
+    draw_soft_shadow(p, a, r);
+    if (f.present[1]) draw_shaded_disk(p, b, r, green);
+    draw_shaded_disk(p, a, r, red);
+    return;
+  }
   if (f.present[1]) draw_disk(p, b, r, green);
   draw_disk(p, a, r, red);
 }
@@ -580,11 +706,12 @@ QImage FrameRenderer::frame(int index) const {
   QImage display = background_.copy();
   draw_moving_parts(&display, index);
 
-  // Into the stored orientation, adding grey noise of -3..3 levels from a generator
-  // seeded by the frame number.
+  // Into the stored orientation, adding grey noise of -3..3 levels (-5..5 in the lab
+  // look, a camera's) from a generator seeded by the frame number.
   const int w = recipe_.width, h = recipe_.height;
   QImage out(w, h, QImage::Format_RGB32);
   Prng rng{0xC0FFEEull * uint64_t(index + 1)};
+  const int noise = recipe_.look == Look::lab ? 5 : 3;
   uint64_t bits = 0;
   int left = 0;
   for (int y = 0; y < h; ++y) {
@@ -612,7 +739,7 @@ QImage FrameRenderer::frame(int index) const {
         bits = rng.next();
         left = 8;
       }
-      const int n = int(((bits & 0xFF) * 7) >> 8) - 3;
+      const int n = int(((bits & 0xFF) * (2 * noise + 1)) >> 8) - noise;
       bits >>= 8;
       --left;
       auto add = [n](int v) { return std::clamp(v + n, 0, 255); };
