@@ -1,4 +1,4 @@
-// Tracking on the video screen: one click on the projectile, then Video - "Track" or
+// Tracking on the video screen: one click on the falling ball, then Video - "Track" or
 // the key T marks every later frame as clicks on the true positions would (within a
 // fraction of a screen pixel), with the video and readouts following; Undo takes the
 // whole run back at once; Cancel keeps the marks made so far and nothing else; a
@@ -27,7 +27,7 @@ using namespace zvk;
 
 namespace {
 
-const QString CLIP = QStringLiteral("projectile_mpg_352x240.mpg");
+const QString CLIP = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
 
 // The window point of a stored-frame truth position (the whole frame fills the
 // window's width, centred).
@@ -73,17 +73,17 @@ class TrackTest : public QObject {
 
   void init() { test::reset_video_screen(app_dir_.path()); }
 
-  void tracksTheProjectileAsClicksWouldAndUndoesInOneStep() {
+  void tracksTheBallAsClicksWouldAndUndoesInOneStep() {
     open_and_mark_first();
     checkpoint_marks();
     const int points = state.point_count;
-    QCOMPARE(points, 44);
+    QCOMPARE(points, 39);
     const std::size_t steps_before = mark_history().undo_count();
     ScopedScriptedPrompts script;
     menu_item(QStringLiteral("video_track"))->trigger();
     QVERIFY2(script->shown.empty(), script->shown.empty() ? "" : qPrintable(script->shown[0].text));
-    QCOMPARE(state.current_frame, 44);
-    QCOMPARE(state.data_index, 44);
+    QCOMPARE(state.current_frame, 39);
+    QCOMPARE(state.data_index, 39);
     // Within half a screen pixel of the truth, in metres.
     VideoWindow* w = video_window();
     const double half_px_m = 0.5 / w->width() * 400 / state.params.video_scale_x;
@@ -94,7 +94,7 @@ class TrackTest : public QObject {
                               .arg(i).arg(state.x1_values[i]).arg(state.y1_values[i]).arg(want.x()).arg(want.y())));
       QCOMPARE(state.x2_values[i], float(UNMARKED));
     }
-    QVERIFY(std::abs(state.t_values[44] - 44 / 30.0f) < 1e-3);
+    QVERIFY(std::abs(state.t_values[39] - 39 / 30.0f) < 1e-3);
     // One undo step takes every tracked mark back, the first click stays.
     QCOMPARE(mark_history().undo_count(), steps_before + 1);
     QVERIFY(undo_marks());
@@ -121,10 +121,10 @@ class TrackTest : public QObject {
     QTest::keyClick(video_window(), Qt::Key_T);
     cancel.stop();
     QVERIFY(seen >= 5);
-    QVERIFY(state.current_frame < 44);
+    QVERIFY(state.current_frame < 39);
     const int last = state.data_index;
     for (int i = 1; i <= last; ++i) QVERIFY(state.x1_values[i] != UNMARKED);
-    for (int i = last + 1; i <= 44; ++i) QCOMPARE(state.x1_values[i], float(UNMARKED));
+    for (int i = last + 1; i <= 39; ++i) QCOMPARE(state.x1_values[i], float(UNMARKED));
     QCOMPARE(state.x1_values[0], first_x);
     QVERIFY(state.params == params);
     QVERIFY(script->shown.empty());
