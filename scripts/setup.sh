@@ -41,10 +41,11 @@ build=${ZVK_BUILD_DIR:-$here/build}
 # PrintSupport, Test; moc), the FFmpeg libraries (the video device and the test-clip
 # generator), GoogleTest/GoogleMock, and the Liberation fonts that stand in for the
 # Windows fonts (the drawing tests measure text with them), and Eigen (header-only:
-# the least squares and Levenberg-Marquardt of the graphs' curve fits).
+# the least squares and Levenberg-Marquardt of the graphs' curve fits), and OpenCV's
+# image processing (the tracker's template matching; core and imgproc only).
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev
-  fonts-liberation libeigen3-dev)
+  fonts-liberation libeigen3-dev libopencv-imgproc-dev)
 # Tests run on Qt's offscreen platform; only starting the program without a display
 # needs an X server.
 no_display=0

@@ -188,10 +188,6 @@ QSize display_size_of(const AVFrame* f, AVRational sar, int rotation) {
   return rotation % 180 ? QSize(h, w) : QSize(w, h);
 }
 
-namespace {
-
-// The full-range "J" formats are the plain ones with the range set apart; the scaler
-// wants the plain ones and the range told separately.
 AVPixelFormat plain_format(AVPixelFormat f) {
   switch (f) {
     case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
@@ -202,6 +198,8 @@ AVPixelFormat plain_format(AVPixelFormat f) {
     default: return f;
   }
 }
+
+namespace {
 
 bool is_full_range(const AVFrame* f) {
   switch (f->format) {

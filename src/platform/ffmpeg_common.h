@@ -73,6 +73,10 @@ int stream_rotation(const AVStream* st);
 // Size in which a frame is shown: sample aspect ratio and rotation applied.
 QSize display_size_of(const AVFrame* f, AVRational sar, int rotation);
 
+// The full-range "J" formats are the plain ones with the range set apart; the scaler
+// wants the plain ones and the range told separately.
+AVPixelFormat plain_format(AVPixelFormat f);
+
 // Converts frames to RGB32 images; keeps its scaler between calls.
 class Converter {
  public:

@@ -113,6 +113,7 @@ struct FfmpegDecoder::Impl {
   AVRational sar{0, 1};
   QSize display;
   Converter converter;
+  SwsContext* grey_sws = nullptr;  // frame -> GRAY8 at the unrotated display size
   Counters counters;
   IndexSource index_source = IndexSource::scan;
 
@@ -123,7 +124,10 @@ struct FfmpegDecoder::Impl {
   std::string codec;
   QSize stored;
 
-  ~Impl() { close(); }
+  ~Impl() {
+    close();
+    sws_freeContext(grey_sws);
+  }
 
   void close() {
     cache.clear();
@@ -768,6 +772,32 @@ void FfmpegDecoder::render(const QRectF& source, const QSize& out_size, QImage& 
 
 QImage FfmpegDecoder::current_image() {
   return render(QRectF(QPointF(0, 0), QSizeF(d_->display)), d_->display);
+}
+
+void FfmpegDecoder::current_grey(QImage& into) {
+  const QSize display = d_->display;
+  const AVFrame* f = d_->current.get();
+  const QSize plain = d_->rotation % 180 ? display.transposed() : display;
+  const auto* desc = f ? av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format)) : nullptr;
+  if (!f || display.isEmpty() || !desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+    into = QImage(display.isEmpty() ? QSize(1, 1) : display, QImage::Format_Grayscale8);
+    into.fill(0);
+    return;
+  }
+  const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
+  d_->grey_sws = sws_getCachedContext(d_->grey_sws, f->width, f->height, fmt, plain.width(), plain.height(),
+                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  QImage upright = d_->rotation == 0 ? std::move(into) : QImage();
+  if (upright.size() != plain || upright.format() != QImage::Format_Grayscale8 || upright.isDetached() == false)
+    upright = QImage(plain, QImage::Format_Grayscale8);
+  if (!d_->grey_sws) {
+    upright.fill(0);
+  } else {
+    uint8_t* dst[4] = {upright.bits(), nullptr, nullptr, nullptr};
+    int dst_stride[4] = {static_cast<int>(upright.bytesPerLine()), 0, 0, 0};
+    sws_scale(d_->grey_sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
+  }
+  into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
 }
 
 void FfmpegDecoder::set_cache_budget(std::size_t bytes) {

@@ -99,6 +99,10 @@ class FfmpegDecoder {
   void render(const QRectF& source, const QSize& out_size, QImage& into);
   // The whole current frame at display size.
   QImage current_image();
+  // The whole current frame at display size as grey levels (luma, Format_Grayscale8),
+  // rotation applied; what the tracker reads. Black when nothing could be decoded.
+  // `into`'s memory is reused when it already has that size and format.
+  void current_grey(QImage& into);
 
   // Changes the cache budget; cached frames beyond it are dropped at once.
   void set_cache_budget(std::size_t bytes);

@@ -16,6 +16,10 @@ class FfmpegVideoBackend : public VideoBackend {
   }
   bool paint(QWidget* window, QPainter& painter) override { return video_device_paint(window, painter); }
   QImage current_image(const std::string& alias) override { return video_device_current_image(alias); }
+  QImage current_grey(const std::string& alias) override { return video_device_current_grey(alias); }
+  std::optional<QTransform> frame_to_window(const std::string& alias) override {
+    return video_device_frame_to_window(alias);
+  }
   std::vector<double> frame_times(const std::string& alias) override { return video_device_frame_times(alias); }
   VideoStreamInfo stream_info(const std::string& alias) override { return video_device_stream_info(alias); }
   void set_open_progress(std::function<bool(double)> progress) override {

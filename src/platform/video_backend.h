@@ -27,6 +27,14 @@ class VideoBackend {
   // Paints the current frame of the device attached to `window`; false when none is.
   virtual bool paint(QWidget* window, QPainter& painter) = 0;
   virtual QImage current_image(const std::string& alias) = 0;
+  // The current frame as grey levels at display size (Format_Grayscale8); null when
+  // the alias is not open. By default the current picture made grey.
+  virtual QImage current_grey(const std::string& alias) {
+    const QImage image = current_image(alias);
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_Grayscale8);
+  }
+  // Frame pixels to window pixels (see video_device_frame_to_window); by default none.
+  virtual std::optional<QTransform> frame_to_window(const std::string&) { return std::nullopt; }
   virtual std::vector<double> frame_times(const std::string& alias) = 0;
   virtual VideoStreamInfo stream_info(const std::string& alias) = 0;
   // Progress of a long frame-index scan during "open"; false from it cancels the open.

@@ -350,6 +350,30 @@ int video_device_send(const std::string& command, std::string& return_text) {
   return code;
 }
 
+// Where the source rectangle goes in the window: the destination set, else the whole
+// window keeping the picture's shape (black bars fill the rest).
+static QRectF destination_of(const Device& dev, const QWidget* window, const QRectF& src) {
+  if (dev.destination) return *dev.destination;
+  const QRectF all = QRectF(window->rect());
+  const double scale = std::min(all.width() / src.width(), all.height() / src.height());
+  QSizeF size(src.width() * scale, src.height() * scale);
+  if (all.width() - size.width() < 1.0) size.setWidth(all.width());
+  if (all.height() - size.height() < 1.0) size.setHeight(all.height());
+  return QRectF(QPointF(std::round((all.width() - size.width()) / 2), std::round((all.height() - size.height()) / 2)),
+                size);
+}
+
+std::optional<QTransform> video_device_frame_to_window(const std::string& alias) {
+  Device* dev = find_device(alias);
+  if (!dev || !dev->window) return std::nullopt;
+  const QRectF frame(QPointF(0, 0), QSizeF(dev->decoder->display_size()));
+  const QRectF src = dev->source.value_or(frame);
+  const QRectF dst = destination_of(*dev, dev->window, src);
+  if (src.isEmpty() || dst.isEmpty()) return std::nullopt;
+  const double sx = dst.width() / src.width(), sy = dst.height() / src.height();
+  return QTransform(sx, 0, 0, sy, dst.x() - src.x() * sx, dst.y() - src.y() * sy);
+}
+
 bool video_device_paint(QWidget* window, QPainter& painter) {
   if (!window) return false;
   Device* dev = nullptr;
@@ -360,22 +384,8 @@ bool video_device_paint(QWidget* window, QPainter& painter) {
   FfmpegDecoder& d = *dev->decoder;
   const QRectF frame(QPointF(0, 0), QSizeF(d.display_size()));
   const QRectF src = dev->source.value_or(frame);
-  QRectF dst;
-  bool bars = false;
-  if (dev->destination) {
-    dst = *dev->destination;
-  } else {
-    // The whole window, keeping the picture's shape: black bars fill the rest.
-    const QRectF all = QRectF(window->rect());
-    bars = true;
-    const double scale = std::min(all.width() / src.width(), all.height() / src.height());
-    QSizeF size(src.width() * scale, src.height() * scale);
-    if (all.width() - size.width() < 1.0) size.setWidth(all.width());
-    if (all.height() - size.height() < 1.0) size.setHeight(all.height());
-    dst = QRectF(QPointF(std::round((all.width() - size.width()) / 2),
-                         std::round((all.height() - size.height()) / 2)),
-                 size);
-  }
+  const QRectF dst = destination_of(*dev, window, src);
+  const bool bars = !dev->destination;
   // Only the part of the source inside the frame is drawn, where it would have gone.
   const QRectF vis = src.intersected(frame);
   QRectF target;
@@ -412,6 +422,14 @@ bool video_device_paint(QWidget* window, QPainter& painter) {
 QImage video_device_current_image(const std::string& alias) {
   Device* dev = find_device(alias);
   return dev ? dev->decoder->current_image() : QImage();
+}
+
+QImage video_device_current_grey(const std::string& alias) {
+  Device* dev = find_device(alias);
+  if (!dev) return QImage();
+  QImage grey;
+  dev->decoder->current_grey(grey);
+  return grey;
 }
 
 int video_device_frame_count(const std::string& alias) {

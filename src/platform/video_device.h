@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QSize>
+#include <QTransform>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,13 @@ bool video_device_paint(QWidget* window, QPainter& painter);
 // alias is not open.
 QImage video_device_current_image(const std::string& alias);
 // Frame count of `alias`; 0 when it is not open.
+// The current frame of `alias` at display size as grey levels (Format_Grayscale8),
+// rotation applied, independent of the zoom shown; null image when not open.
+QImage video_device_current_grey(const std::string& alias);
+// Where frame pixels (display size, as current_grey gives them) are drawn in the
+// attached window's pixels, following the source and destination rectangles; nullopt
+// when the alias is not open or has no window.
+std::optional<QTransform> video_device_frame_to_window(const std::string& alias);
 int video_device_frame_count(const std::string& alias);
 // Size of the frames as shown (sample aspect and rotation applied); empty when not open.
 QSize video_device_frame_size(const std::string& alias);

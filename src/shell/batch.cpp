@@ -1,15 +1,20 @@
 #include "shell/batch.h"
 
 #include "core/experiment_state.h"
+#include "core/number_format.h"
 #include "files/avi_chunk.h"
+#include "files/data_file.h"
 #include "files/opening.h"
 #include "files/param_text.h"
+#include "marking/tracker.h"
 #include "platform/errors.h"
+#include "platform/ffmpeg_decoder.h"
 #include "platform/media_probe.h"
 #include "platform/video_backend.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -23,8 +28,11 @@ namespace {
 
 const QString info_mode = QStringLiteral("--info");
 const QString set_mode = QStringLiteral("--set-params");
+const QString track_mode = QStringLiteral("--track");
 // The device alias of the batch modes, apart from the video screen's.
 constexpr char batch_alias[] = "zvkbatch";
+// The video window in logical units.
+constexpr double VIDEO_UNITS = 400, VIDEO_UNITS_UP = 300;
 
 std::string text(const QString& s) { return s.toStdString(); }
 
@@ -310,17 +318,166 @@ int run_set_params(const QStringList& args, std::ostream& out, std::ostream& err
   return 0;
 }
 
+
+// A frame of w x h display pixels shown whole in the 400 x 300 unit video window,
+// keeping its shape and centred: the logical units of a frame pixel position.
+QPointF frame_to_logical(PixelPoint p, double w, double h) {
+  const double k = std::min(VIDEO_UNITS / w, VIDEO_UNITS_UP / h);
+  const double left = (VIDEO_UNITS - w * k) / 2, top = (VIDEO_UNITS_UP - h * k) / 2;
+  return {left + p.x * k, VIDEO_UNITS_UP - (top + p.y * k)};
+}
+
+std::optional<PixelPoint> parse_point(const QString& word) {
+  const QStringList parts = word.split(QLatin1Char(','));
+  if (parts.size() != 2) return std::nullopt;
+  bool ok_x = false, ok_y = false;
+  const double x = parts[0].trimmed().toDouble(&ok_x), y = parts[1].trimmed().toDouble(&ok_y);
+  if (!ok_x || !ok_y || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return PixelPoint{x, y};
+}
+
+int run_track(const QStringList& args, std::ostream& out, std::ostream& err) {
+  const char* const mode = "zvk --track: ";
+  if (args.size() < 2 || args[1].startsWith(QStringLiteral("--"))) {
+    err << mode << "name one video file first (zvk --track VIDEO --at X,Y [--from FRAME] [--set 1|2] --out DATAFILE)\n";
+    return 1;
+  }
+  const QString& path = args[1];
+  std::optional<PixelPoint> at;
+  std::optional<std::int32_t> from;
+  int set = 1;
+  QString out_path;
+  for (qsizetype i = 2; i < args.size(); i += 2) {
+    const QString& option = args[i];
+    if (i + 1 >= args.size()) {
+      err << mode << text(option) << " needs a value\n";
+      return 1;
+    }
+    const QString& word = args[i + 1];
+    if (option == QStringLiteral("--at")) {
+      at = parse_point(word);
+      if (!at) {
+        err << mode << "--at: \"" << text(word) << "\" is not X,Y in video pixels\n";
+        return 1;
+      }
+    } else if (option == QStringLiteral("--from")) {
+      from = whole_value(word, 0);
+      if (!from) {
+        err << mode << "--from: \"" << text(word) << "\" is not a whole number of 0 or more\n";
+        return 1;
+      }
+    } else if (option == QStringLiteral("--set")) {
+      if (word != QStringLiteral("1") && word != QStringLiteral("2")) {
+        err << mode << "--set: \"" << text(word) << "\" is not 1 or 2\n";
+        return 1;
+      }
+      set = word.toInt();
+    } else if (option == QStringLiteral("--out")) {
+      out_path = word;
+    } else {
+      err << mode << "unknown option " << text(option) << '\n';
+      return 1;
+    }
+  }
+  if (!at || out_path.isEmpty()) {
+    err << mode << (at ? "--out DATAFILE" : "--at X,Y") << " is needed\n";
+    return 1;
+  }
+  std::string why;
+  const auto info = read_video_facts(path, &why);
+  if (!info) {
+    err << mode << text(path) << ": " << why << '\n';
+    return 1;
+  }
+  const std::int32_t last_frame = info->frames - 1;
+  ExperimentParams p = current_parameters(path, last_frame);
+  // The range as the program clamps it when it opens the video.
+  p.frame_step = std::max(1.0, std::round(p.frame_step));
+  const auto step = static_cast<std::int32_t>(p.frame_step);
+  p.min_frame = std::clamp(p.min_frame, 0, std::max(0, last_frame - step));
+  if (p.max_frame < p.min_frame || p.max_frame > last_frame) p.max_frame = last_frame;
+  const std::int32_t first = from.value_or(p.min_frame);
+  if (first < p.min_frame || first > p.max_frame) {
+    err << mode << "--from: frame " << first << " is outside the analysed frames " << p.min_frame << ".."
+        << p.max_frame << '\n';
+    return 1;
+  }
+  auto decoder = FfmpegDecoder::open(text(path), FfmpegDecoder::Container::any, std::size_t(64) << 20);
+  if (!decoder) {
+    err << mode << text(path) << ": cannot be decoded\n";
+    return 1;
+  }
+  const QSize size = decoder->display_size();
+  if (at->x < 0 || at->y < 0 || at->x >= size.width() || at->y >= size.height()) {
+    err << mode << "--at: " << text(args[args.indexOf(QStringLiteral("--at")) + 1]) << " is outside the "
+        << size.width() << "x" << size.height() << " picture\n";
+    return 1;
+  }
+
+  const int points = (p.max_frame - p.min_frame) / step;
+  DataFileRecord record;
+  record.file_path = out_path;
+  record.caption = QStringLiteral("Zelvan-Kinetics-") + QFileInfo(path).fileName();
+  record.params = p;
+  record.points.assign(std::size_t(points) + 1, DataPoint{0, UNMARKED, UNMARKED, UNMARKED, UNMARKED});
+  for (int i = 0; i <= points; ++i)
+    record.points[std::size_t(i)].t = static_cast<float>(leading_number(format_number(static_cast<float>(i * step / double(p.fps)))));
+  auto store = [&](int index, PixelPoint px) {
+    const QPointF logical = frame_to_logical(px, size.width(), size.height());
+    DataPoint& d = record.points[std::size_t(index)];
+    const float x = static_cast<float>(logical.x() / p.video_scale_x - p.x_origin);
+    const float y = static_cast<float>(logical.y() / p.video_scale_y - p.y_origin);
+    (set == 1 ? d.x1 : d.x2) = x;
+    (set == 1 ? d.y1 : d.y2) = y;
+  };
+
+  QImage grey;
+  int index = static_cast<int>(std::lround(double(first - p.min_frame) / step));
+  decoder->seek(p.min_frame + index * step);
+  decoder->current_grey(grey);
+  auto view = [&] {
+    return GreyView{grey.constBits(), grey.width(), grey.height(), static_cast<std::ptrdiff_t>(grey.bytesPerLine())};
+  };
+  Tracker tracker;
+  tracker.start(view(), *at);
+  store(index, *at);
+  int marked = 1;
+  std::string stopped;
+  for (++index; index <= points; ++index) {
+    const int frame = p.min_frame + index * step;
+    decoder->seek(frame);
+    decoder->current_grey(grey);
+    const TrackResult r = tracker.next(view());
+    if (r.status != TrackStatus::found) {
+      stopped = track_stop_message(r.status, frame);
+      break;
+    }
+    store(index, r.at);
+    ++marked;
+  }
+
+  QSaveFile file(out_path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(format_data_file(record)) < 0 || !file.commit()) {
+    err << mode << text(out_path) << ": " << text(platform_error_text(classify_file_error(out_path, true))) << '\n';
+    return 1;
+  }
+  out << "points: " << points + 1 << '\n' << "marked: " << marked << '\n';
+  if (!stopped.empty()) out << "stopped: " << stopped << '\n';
+  return 0;
+}
+
 }  // namespace
 
 bool is_batch_command(const QStringList& args) {
-  return !args.isEmpty() && (args[0] == info_mode || args[0] == set_mode);
+  return !args.isEmpty() && (args[0] == info_mode || args[0] == set_mode || args[0] == track_mode);
 }
 
 int run_batch(const QStringList& args, std::ostream& out, std::ostream& err) {
   if (!is_batch_command(args)) {
-    err << "zvk: the command-line modes are --info and --set-params\n";
+    err << "zvk: the command-line modes are --info, --set-params and --track\n";
     return 1;
   }
+  if (args[0] == track_mode) return run_track(args, out, err);
   return args[0] == info_mode ? run_info(args, out, err) : run_set_params(args, out, err);
 }
 

@@ -1,7 +1,8 @@
 // The command-line modes that start no window: `zvk --info VIDEO` prints what a
 // video file says about its frames and the parameters saved in it; `zvk --set-params
 // VIDEO [--fps F] [--scale PX_PER_M] ...` writes the parameter chunk as the Save
-// dialog does, keeping the values not named.
+// dialog does, keeping the values not named; `zvk --track VIDEO --at X,Y ...` follows
+// an object from a point and writes the data file of its marks.
 #pragma once
 
 #include <QStringList>
@@ -10,7 +11,7 @@
 namespace zvk {
 
 // True when the arguments (after the program's name) ask for one of the modes: the
-// first is --info or --set-params.
+// first is --info, --set-params or --track.
 bool is_batch_command(const QStringList& args);
 
 // Runs the mode. Results go to `out`, one `name: value` per line; a failure is one
@@ -33,6 +34,17 @@ bool is_batch_command(const QStringList& args);
 // place for the origin (the data file keeps it). Writes only into the containers
 // the Save dialog writes (AVI, MPEG, MP4, MOV) and prints the saved_ lines read
 // back from the file.
+//
+// --track VIDEO --at X,Y [--from FRAME] [--set 1|2] --out DATAFILE: X,Y are pixels of
+// the picture as shown (0,0 its top-left corner), on frame FROM (default the minimum
+// frame). The tracker follows the object through the analysed frames by the saved
+// frame step and writes DATAFILE with the video's saved parameters (the program's
+// defaults where it has none) and a mark of data set 1 (or 2) at every point found,
+// in metres as a click at that place of the whole picture in the video window would
+// store them (origin 0, 0). Prints `points: N`, `marked: M` and, when tracking
+// stopped early, `stopped: ` with the reason naming the frame; the marks before it
+// are written all the same. A bad option, a video that cannot be read, a point
+// outside the picture or a FROM outside the analysed frames write nothing.
 int run_batch(const QStringList& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zvk

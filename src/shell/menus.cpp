@@ -143,6 +143,7 @@ void build_main_menus(MainWindow* window) {
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   QAction* redo = add_item(video, QStringLiteral("video"), QStringLiteral("Redo"));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  add_item(video, QStringLiteral("video"), QStringLiteral("Track"));
 
   add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
   add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));

@@ -7,6 +7,7 @@
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
 #include "shell/screen_modes.h"
+#include "shell/track_wiring.h"
 #include "shell/undo_wiring.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ void install_wiring() {
   install_marking();
   wire_main_menus();
   install_undo();
+  install_tracking();
   AppHooks& h = app_hooks();
   h.show_menus_video = show_menus_video;
   h.show_menus_empty = show_menus_empty;

@@ -4,9 +4,11 @@
 // no file touched.
 #include "core/experiment_state.h"
 #include "files/avi_chunk.h"
+#include "files/data_file.h"
 #include "files/opening.h"
 #include "platform/prompt.h"
 #include "shell/main_window.h"
+#include "support/ground_truth.h"
 #include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
@@ -186,6 +188,81 @@ class BatchTest : public QObject {
     QCOMPARE(got.value(QStringLiteral("saved_min_frame")), QStringLiteral("4"));
     QCOMPARE(got.value(QStringLiteral("saved_max_frame")), QStringLiteral("36"));
     QCOMPARE(got.value(QStringLiteral("saved_step")), QStringLiteral("4"));
+  }
+
+  void trackWritesTheDataFileOfTheMarks() {
+    const QString clip = clip_copy(ball_avi);
+    const testgen::GroundTruth truth = test::truth_of(ball_avi);
+    // A scale that makes the frame's metres the scene's.
+    const double scale = truth.px_per_m * 400.0 / truth.width;
+    QCOMPARE(run_program({QStringLiteral("--set-params"), clip, QStringLiteral("--scale"), QString::number(scale, 'g', 9)})
+                 .exit_code,
+             0);
+    const QString out = QDir(test::scratch_dir()).filePath(QStringLiteral("ball.dat"));
+    const int from = 10;
+    const auto p0 = truth.frames[from].object[0];
+    const Run r = run_program({QStringLiteral("--track"), clip, QStringLiteral("--at"),
+                               QStringLiteral("%1,%2").arg(p0.x, 0, 'f', 3).arg(p0.y, 0, 'f', 3),
+                               QStringLiteral("--from"), QString::number(from), QStringLiteral("--set"),
+                               QStringLiteral("2"), QStringLiteral("--out"), out});
+    QVERIFY2(r.exit_code == 0, qPrintable(r.err));
+    QCOMPARE(fields(r.out).value(QStringLiteral("points")), QStringLiteral("40"));
+    QCOMPARE(fields(r.out).value(QStringLiteral("marked")), QStringLiteral("30"));
+    QVERIFY(!fields(r.out).contains(QStringLiteral("stopped")));
+
+    const DataParseResult data = parse_data_file(test::read_bytes(out), DataParseLimits{39, 50});
+    QCOMPARE(data.status, DataReadStatus::Ok);
+    QCOMPARE(data.record.points.size(), std::size_t(40));
+    QVERIFY(std::abs(data.record.params.video_scale_x - scale) < 1e-3);
+    const double ppm = truth.px_per_m;
+    double sum = 0;
+    for (int i = 0; i < 40; ++i) {
+      const DataPoint& d = data.record.points[std::size_t(i)];
+      QCOMPARE(d.x1, float(UNMARKED));
+      QVERIFY(std::abs(d.t - i / 30.0f) < 1e-3);
+      if (i < from) {
+        QCOMPARE(d.x2, float(UNMARKED));
+        continue;
+      }
+      const auto p = truth.frames[std::size_t(i)].object[0];
+      const double dx = d.x2 * ppm - p.x, dy = (truth.height - d.y2 * ppm) - p.y;
+      QVERIFY2(std::abs(dx) < 1 && std::abs(dy) < 1, qPrintable(QStringLiteral("point %1: %2 %3").arg(i).arg(dx).arg(dy)));
+      sum += dx * dx + dy * dy;
+    }
+    // The aim is a fifth of a pixel; started mid-fall the ball is tracked to about 0.3.
+    QVERIFY2(std::sqrt(sum / 30) < 0.4, qPrintable(QString::number(std::sqrt(sum / 30))));
+  }
+
+  void trackRefusesBadInputAndWritesNothing_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no --out") << QStringList{QStringLiteral("--at"), QStringLiteral("10,10")} << "--out DATAFILE is needed";
+    QTest::newRow("no --at") << QStringList{QStringLiteral("--out"), QStringLiteral("OUT")} << "--at X,Y is needed";
+    QTest::newRow("not a point") << QStringList{QStringLiteral("--at"), QStringLiteral("10"), QStringLiteral("--out"),
+                                                QStringLiteral("OUT")}
+                                 << "is not X,Y";
+    QTest::newRow("outside") << QStringList{QStringLiteral("--at"), QStringLiteral("700,10"), QStringLiteral("--out"),
+                                            QStringLiteral("OUT")}
+                             << "outside the 640x480 picture";
+    QTest::newRow("from past the range") << QStringList{QStringLiteral("--at"), QStringLiteral("10,10"),
+                                                        QStringLiteral("--from"), QStringLiteral("40"),
+                                                        QStringLiteral("--out"), QStringLiteral("OUT")}
+                                         << "outside the analysed frames 0..39";
+    QTest::newRow("set 3") << QStringList{QStringLiteral("--at"), QStringLiteral("10,10"), QStringLiteral("--set"),
+                                          QStringLiteral("3"), QStringLiteral("--out"), QStringLiteral("OUT")}
+                           << "is not 1 or 2";
+  }
+
+  void trackRefusesBadInputAndWritesNothing() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, says);
+    const QString out = QDir(test::scratch_dir()).filePath(QStringLiteral("never.dat"));
+    options.replaceInStrings(QStringLiteral("OUT"), out);
+    const Run r = run_program(QStringList{QStringLiteral("--track"), test::media_path(ball_avi)} + options);
+    QCOMPARE(r.exit_code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.count(QLatin1Char('\n')) == 1 && r.err.contains(says), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(out));
   }
 
   void badInputIsRefusedAndNothingIsWritten_data() {

@@ -357,6 +357,21 @@ TEST(Generator, BadRecipesAreRefusedAndLeaveNoFile) {
       {"uneven times at a rate that does not divide 600",
        timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 240, Timing::jitter)},
       {"rate above 240", timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 250)},
+      {"blur above a whole frame", [] {
+         auto r = clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5);
+         r.blur = 1.5;
+         return r;
+       }()},
+      {"blur with uneven times", [] {
+         auto r = timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 5), 30, Timing::jitter);
+         r.blur = 0.5;
+         return r;
+       }()},
+      {"noise above 40", [] {
+         auto r = clip_recipe(Scene::wheel, Format::avi_mjpeg, 320, 240, 5);
+         r.noise = 41;
+         return r;
+       }()},
   };
   const std::string dir = scratch();
   for (const Case& c : cases) {
@@ -546,6 +561,10 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
             "wheel_mov_hevc_320x240_long_first.mov");
   EXPECT_EQ(clip_file_name(timed(clip_recipe(Scene::wheel, Format::mp4_h264, 320, 240, 9), 29.97)),
             "wheel_mp4_h264_320x240_29.97fps.mp4");
+  ClipRecipe blurred = clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 9);
+  blurred.blur = 0.5;
+  blurred.noise = 8;
+  EXPECT_EQ(clip_file_name(blurred), "carts_avi_mjpeg_320x240_blur50_noise8.avi");
   EXPECT_EQ(sample_clip().file_name, "falling_ball.avi");
   std::vector<std::string> names;
   for (const NamedClip& c : test_set()) {
@@ -570,3 +589,54 @@ TEST(ClipSets, NamesFollowTheRuleAndAreUnique) {
 }
 
 }  // namespace
+
+TEST(Generator, MotionBlurSmearsAlongThePathAroundTheTruePosition) {
+  // Cart 1 runs at constant speed before the collision: the smear is symmetric about
+  // the position at the frame's time and longer than the sharp disk, not wider.
+  ClipRecipe sharp = clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60);
+  sharp.noise = 0;
+  ClipRecipe blurred = sharp;
+  blurred.blur = 1.0;
+  const FrameRenderer a(sharp), b(blurred);
+  const int frame = 10;
+  const PointPx truth = a.truth().frames[frame].object[0];
+  ASSERT_EQ(b.truth().frames[frame].object[0].x, truth.x);
+  auto moments = [&](const QImage& img, double* mean_x, double* mean_y, double* spread_x, double* spread_y) {
+    double w = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        if (std::hypot(x + 0.5 - truth.x, y + 0.5 - truth.y) > 14) continue;
+        const QRgb c = img.pixel(x, y);
+        const double red = std::max(0, qRed(c) - qGreen(c) - 60);  // the disk's red, not the cart's blue
+        w += red, sx += red * (x + 0.5), sy += red * (y + 0.5);
+        sxx += red * (x + 0.5) * (x + 0.5), syy += red * (y + 0.5) * (y + 0.5);
+      }
+    *mean_x = sx / w, *mean_y = sy / w;
+    *spread_x = std::sqrt(sxx / w - *mean_x * *mean_x), *spread_y = std::sqrt(syy / w - *mean_y * *mean_y);
+  };
+  double ax, ay, asx, asy, bx, by, bsx, bsy;
+  moments(a.frame(frame), &ax, &ay, &asx, &asy);
+  moments(b.frame(frame), &bx, &by, &bsx, &bsy);
+  EXPECT_NEAR(bx, truth.x, 0.15);
+  EXPECT_NEAR(by, truth.y, 0.15);
+  // Smeared along x, ahead and behind, not across.
+  const double travel = a.truth().frames[frame + 1].object[0].x - truth.x;
+  const double r = a.truth().radius_px;
+  const QImage sharp_frame = a.frame(frame), blurred_frame = b.frame(frame);
+  auto redness = [](const QImage& img, double x, double y) {
+    const QRgb c = img.pixel(int(std::floor(x)), int(std::floor(y)));
+    return qRed(c) - qGreen(c);
+  };
+  for (double side : {-1.0, 1.0}) {
+    const double x = truth.x + side * (r + 0.2 * travel);
+    EXPECT_GT(redness(blurred_frame, x, truth.y), redness(sharp_frame, x, truth.y) + 10);
+    EXPECT_NEAR(redness(blurred_frame, truth.x, truth.y + side * (r + 1.5)),
+                redness(sharp_frame, truth.x, truth.y + side * (r + 1.5)), 25);
+  }
+  // Without blur or noise options the frames are those every clip had.
+  const FrameRenderer plain(clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60));
+  ClipRecipe explicit_defaults = clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60);
+  explicit_defaults.blur = 0;
+  explicit_defaults.noise = 3;
+  EXPECT_EQ(plain.frame(frame), FrameRenderer(explicit_defaults).frame(frame));
+}

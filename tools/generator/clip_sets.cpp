@@ -1,5 +1,6 @@
 // The named sets of clips (test set, bench set, README sample) and their stamp files.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,9 @@ std::string describe(const NamedClip& c) {
       << "x" << s.height << " fps " << s.fps << " timing " << timing_name(s.timing) << " frames " << s.frames << " gop " << s.gop
       << " rotate " << s.rotate;
   if (s.look == Look::lab) out << " look lab";
+  // Only clips that use them say so: the stamps of the sets stay as they were.
+  if (s.blur > 0) out << " blur " << s.blur;
+  if (s.noise != 3) out << " noise " << s.noise;
   return out.str();
 }
 
@@ -75,6 +79,8 @@ std::string clip_file_name(const ClipRecipe& s) {
     name += "_" + rate.str() + "fps";
   }
   if (s.timing != Timing::constant) name += std::string("_") + timing_name(s.timing);
+  if (s.blur > 0) name += "_blur" + std::to_string(std::lround(s.blur * 100));
+  if (s.noise != 3) name += "_noise" + std::to_string(s.noise);
   return name + "." + format_extension(s.format);
 }
 

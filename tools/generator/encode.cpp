@@ -423,6 +423,12 @@ std::string check_recipe(const ClipRecipe& recipe) {
   else if (recipe.timing != Timing::constant &&
            !(std::fabs(600 / recipe.fps - std::round(600 / recipe.fps)) < 1e-9 && 600 / recipe.fps >= 10 - 1e-9))
     why << "uneven frame times need a rate that divides 600 into at least 10 ticks, not " << recipe.fps;
+  else if (!(recipe.blur >= 0 && recipe.blur <= 1))
+    why << "blur " << recipe.blur << " is not a share of the frame's duration from 0 to 1";
+  else if (recipe.blur > 0 && recipe.timing != Timing::constant)
+    why << "blur needs constant frame times";
+  else if (recipe.noise < 0 || recipe.noise > 40)
+    why << "noise " << recipe.noise << " is not from 0 to 40 grey levels";
   return why.str();
 }
 

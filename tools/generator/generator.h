@@ -86,6 +86,14 @@ struct ClipRecipe {
   // with 90 or 270 the stored frame shows it on its side.
   int rotate = 0;
   Look look = Look::test_pattern;
+  // Motion blur: the share (0..1) of a frame's duration the shutter stays open. The
+  // moving parts are drawn at 8 moments spread evenly over that time, centred on the
+  // frame's time (not before time 0), and averaged; 0 draws them once, sharp. The
+  // ground truth stays the position at the frame's time. Constant timing only.
+  double blur = 0;
+  // Camera noise: grey levels -noise..noise added to every pixel from a generator
+  // seeded by the frame number (0..40; 3 is what every clip had before).
+  int noise = 3;
 };
 
 // A recipe in one line, fps 30: clip_recipe(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
@@ -183,10 +191,12 @@ bool generate_clip(const ClipRecipe& recipe, const std::string& path, std::strin
 bool write_ground_truth_csv(const ClipRecipe& recipe, const GroundTruth& truth, const std::string& path,
                             std::string* error);
 
-// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>][_<R>fps][_<timing>].<ext>", e.g.
+// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>][_<R>fps][_<timing>][_blur<P>][_noise<N>].<ext>",
+// e.g.
 // "carts_mp4_h264_640x480_gop50.mp4"; _gop only when recipe.gop is set, _rot only when
 // rotate is not 0, the rate only when it is not 30, the timing only when it is not
-// constant. The frame count is not in the name.
+// constant, the blur in percent only when above 0, the noise only when not 3. The
+// frame count is not in the name.
 std::string clip_file_name(const ClipRecipe& recipe);
 
 struct NamedClip {

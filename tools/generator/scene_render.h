@@ -37,11 +37,13 @@ class FrameRenderer {
   QImage frame(int index) const;
 
  private:
-  void draw_moving_parts(QImage* image, int index) const;
+  void draw_moving_parts(QImage* image, const FrameTruth& f) const;
+  QImage blurred_moving_parts(int index) const;
 
   ClipRecipe recipe_;
   SceneLayout layout_;
   std::vector<FrameTruth> display_frames_;  // positions in display pixels
+  std::vector<FrameTruth> exposure_;        // with blur: 8 moments per frame, display pixels
   GroundTruth truth_;                       // positions in stored pixels
   QImage background_;                       // display size
 };

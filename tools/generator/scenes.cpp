@@ -20,6 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Scene constants (the header lists them for the users of the ground truth).
 constexpr double kMaxDropM = 10.0;  // falling_ball: longest drop before it bounces
 constexpr double kMinDropM = 0.3;   // falling_ball: shortest drop the frame spans
+constexpr int kExposureMoments = 8;  // moments drawn per blurred frame
 constexpr double kCartMass[2] = {0.5, 1.0};
 constexpr double kCartWidthM = 0.22;
 constexpr double kTrackM = 2.0;  // range of the cart centres
@@ -110,8 +111,10 @@ PointPx display_to_stored(const ClipRecipe& s, PointPx d) {
 }
 
 // Lays out the scene and computes every frame's positions in display pixels.
+// With `at_times`, the positions are computed at those times (rising) instead of the
+// frames' own; the layout still follows the frames.
 void compute_scene(const ClipRecipe& recipe, SceneLayout* out, std::vector<FrameTruth>* frames,
-                   double mass[2]) {
+                   double mass[2], const std::vector<double>* at_times = nullptr) {
   SceneLayout L;
   L.width = display_width(recipe);
   L.height = display_height(recipe);
@@ -122,8 +125,9 @@ void compute_scene(const ClipRecipe& recipe, SceneLayout* out, std::vector<Frame
   L.radius = std::max(7.0, std::round(0.03 * std::min(L.width, L.height)));
   const double r = L.radius;
   const double aw = L.right - L.left, ah = L.bottom - L.top;
-  const std::vector<double> times = frame_times(recipe);
-  const double duration = times.back();
+  const std::vector<double> frame_time = frame_times(recipe);
+  const double duration = frame_time.back();
+  const std::vector<double>& times = at_times ? *at_times : frame_time;
   mass[0] = mass[1] = 0;
 
   std::vector<double> stick;
@@ -199,7 +203,7 @@ void compute_scene(const ClipRecipe& recipe, SceneLayout* out, std::vector<Frame
 
   const double omega_spring = std::sqrt(kSpringK / kSpringMass);
   frames->clear();
-  for (int i = 0; i < recipe.frames; ++i) {
+  for (int i = 0; i < int(times.size()); ++i) {
     const double t = times[size_t(i)];
     FrameTruth f;
     f.frame = i;
@@ -623,10 +627,47 @@ FrameRenderer::FrameRenderer(const ClipRecipe& recipe) : recipe_(recipe) {
   compute_scene(recipe, &layout_, &display_frames_, mass);
   truth_ = to_stored_truth(recipe, layout_, display_frames_, mass);
   background_ = make_background(recipe, layout_);
+  if (recipe.blur > 0) {
+    const std::vector<double> times = frame_times(recipe);
+    std::vector<double> moments;
+    for (double t : times)
+      for (int k = 0; k < kExposureMoments; ++k)
+        moments.push_back(std::max(0.0, t + ((k + 0.5) / kExposureMoments - 0.5) * recipe.blur / recipe.fps));
+    SceneLayout same;
+    compute_scene(recipe, &same, &exposure_, mass, &moments);
+  }
 }
 
-void FrameRenderer::draw_moving_parts(QImage* image, int index) const {
-  const FrameTruth& f = display_frames_[size_t(index)];
+QImage FrameRenderer::blurred_moving_parts(int index) const {
+  // The average of the scene drawn at each moment of the exposure.
+  const int w = background_.width(), h = background_.height();
+  std::vector<int> sum(size_t(w) * size_t(h) * 3, 0);
+  for (int k = 0; k < kExposureMoments; ++k) {
+    QImage one = background_.copy();
+    draw_moving_parts(&one, exposure_[size_t(index * kExposureMoments + k)]);
+    for (int y = 0; y < h; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+      int* acc = &sum[size_t(y) * size_t(w) * 3];
+      for (int x = 0; x < w; ++x) {
+        acc[3 * x] += qRed(row[x]);
+        acc[3 * x + 1] += qGreen(row[x]);
+        acc[3 * x + 2] += qBlue(row[x]);
+      }
+    }
+  }
+  QImage out(w, h, QImage::Format_RGB32);
+  const int half = kExposureMoments / 2;
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const int* acc = &sum[size_t(y) * size_t(w) * 3];
+    for (int x = 0; x < w; ++x)
+      row[x] = qRgb((acc[3 * x] + half) / kExposureMoments, (acc[3 * x + 1] + half) / kExposureMoments,
+                    (acc[3 * x + 2] + half) / kExposureMoments);
+  }
+  return out;
+}
+
+void FrameRenderer::draw_moving_parts(QImage* image, const FrameTruth& f) const {
   const SceneLayout& L = layout_;
   const double r = L.radius, ppm = L.px_per_m;
   const PointPx a = f.object[0], b = f.object[1];
@@ -703,15 +744,20 @@ void FrameRenderer::draw_moving_parts(QImage* image, int index) const {
 }
 
 QImage FrameRenderer::frame(int index) const {
-  QImage display = background_.copy();
-  draw_moving_parts(&display, index);
+  QImage display;
+  if (recipe_.blur > 0) {
+    display = blurred_moving_parts(index);
+  } else {
+    display = background_.copy();
+    draw_moving_parts(&display, display_frames_[size_t(index)]);
+  }
 
-  // Into the stored orientation, adding grey noise of -3..3 levels (-5..5 in the lab
-  // look, a camera's) from a generator seeded by the frame number.
+  // Into the stored orientation, adding grey noise of -noise..noise levels (at least
+  // -5..5 in the lab look, a camera's) from a generator seeded by the frame number.
   const int w = recipe_.width, h = recipe_.height;
+  const int noise = recipe_.look == Look::lab ? std::max(recipe_.noise, 5) : recipe_.noise;
   QImage out(w, h, QImage::Format_RGB32);
   Prng rng{0xC0FFEEull * uint64_t(index + 1)};
-  const int noise = recipe_.look == Look::lab ? 5 : 3;
   uint64_t bits = 0;
   int left = 0;
   for (int y = 0; y < h; ++y) {
@@ -739,7 +785,7 @@ QImage FrameRenderer::frame(int index) const {
         bits = rng.next();
         left = 8;
       }
-      const int n = int(((bits & 0xFF) * (2 * noise + 1)) >> 8) - noise;
+      const int n = int(((bits & 0xFF) * unsigned(2 * noise + 1)) >> 8) - noise;
       bits >>= 8;
       --left;
       auto add = [n](int v) { return std::clamp(v + n, 0, 255); };

@@ -1,0 +1,268 @@
+#include "marking/tracker.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zvk {
+
+namespace {
+
+cv::Mat wrap(const GreyView& f) {
+  return cv::Mat(f.height, f.width, CV_8UC1, const_cast<std::uint8_t*>(f.pixels), static_cast<std::size_t>(f.stride));
+}
+
+bool usable(const GreyView& f) { return f.pixels && f.width >= 8 && f.height >= 8 && f.stride >= f.width; }
+
+bool inside(const GreyView& f, PixelPoint p) { return p.x >= 0 && p.y >= 0 && p.x < f.width && p.y < f.height; }
+
+// Offset of the top of three equally spaced samples from the middle one.
+double peak_1d(double a, double b, double c) {
+  if (a > 0 && b > 0 && c > 0) {
+    const double la = std::log(a), lb = std::log(b), lc = std::log(c);
+    const double den = la - 2 * lb + lc;
+    if (den < 0) return std::clamp(0.5 * (la - lc) / den, -0.5, 0.5);
+  }
+  const double den = a - 2 * b + c;
+  if (den >= 0) return 0;
+  return std::clamp(0.5 * (a - c) / den, -0.5, 0.5);
+}
+
+// The radius of the object under `at`: along 32 rays from it, the distance where the
+// grey level has gone half way from the level at `at` to the most different level
+// within `reach` pixels; the median over the rays that see an edge. 0 when fewer than
+// 8 rays see one (no object stands out there).
+double object_radius(const cv::Mat& frame, PixelPoint at, int reach) {
+  const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+  const cv::Rect area = cv::Rect(cx - reach - 1, cy - reach - 1, 2 * reach + 3, 2 * reach + 3) & cv::Rect(0, 0, frame.cols, frame.rows);
+  cv::Mat smooth;
+  cv::GaussianBlur(frame(area), smooth, cv::Size(3, 3), 0);
+  const auto level = [&](double x, double y) {
+    const int ix = static_cast<int>(std::floor(x)) - area.x, iy = static_cast<int>(std::floor(y)) - area.y;
+    if (ix < 0 || iy < 0 || ix >= smooth.cols || iy >= smooth.rows) return -1.0;
+    return static_cast<double>(smooth.at<std::uint8_t>(iy, ix));
+  };
+  const double centre = level(at.x, at.y);
+  std::vector<double> edges;
+  for (int k = 0; k < 32; ++k) {
+    const double a = k * (2 * 3.14159265358979 / 32), dx = std::cos(a), dy = std::sin(a);
+    std::vector<double> ray;
+    for (int r = 0; r <= reach; ++r) {
+      const double v = level(at.x + r * dx, at.y + r * dy);
+      if (v < 0) break;
+      ray.push_back(std::abs(v - centre));
+    }
+    const double most = ray.empty() ? 0 : *std::max_element(ray.begin(), ray.end());
+    if (most < 16) continue;
+    for (std::size_t r = 1; r < ray.size(); ++r)
+      if (ray[r] >= most / 2) {
+        // Where the half-way level is crossed, between samples r - 1 and r.
+        edges.push_back(r - 1 + (most / 2 - ray[r - 1]) / std::max(1e-9, ray[r] - ray[r - 1]));
+        break;
+      }
+  }
+  if (edges.size() < 8) return 0;
+  std::nth_element(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(edges.size() / 2), edges.end());
+  return edges[edges.size() / 2];
+}
+
+}  // namespace
+
+PixelPoint predict_next(const std::vector<PixelPoint>& p) {
+  const std::size_t n = p.size();
+  if (n >= 3) {
+    const PixelPoint &a = p[n - 1], &b = p[n - 2], &c = p[n - 3];
+    return {3 * a.x - 3 * b.x + c.x, 3 * a.y - 3 * b.y + c.y};
+  }
+  if (n == 2) return {2 * p[1].x - p[0].x, 2 * p[1].y - p[0].y};
+  return p[0];
+}
+
+PixelPoint subpixel_peak(const float b[3][3]) {
+  return {peak_1d(b[1][0], b[1][1], b[1][2]), peak_1d(b[0][1], b[1][1], b[2][1])};
+}
+
+std::string track_stop_message(TrackStatus status, int frame) {
+  const std::string at = "Tracking stopped at frame " + std::to_string(frame) + ": ";
+  switch (status) {
+    case TrackStatus::outside:
+      return at + "the object left the picture.";
+    case TrackStatus::lost:
+      return at + "the object could not be found (it may be covered or too blurred).";
+    case TrackStatus::found:
+      break;
+  }
+  return {};
+}
+
+// A template with its weights and where the object sits in it (template pixels).
+struct Template {
+  cv::Mat image;
+  cv::Mat weights;  // empty: every pixel counts
+  double off_x = 0, off_y = 0;
+};
+
+struct Match {
+  cv::Rect window;
+  cv::Mat scores;
+  cv::Point peak;
+  double best = -1;
+  PixelPoint at;  // the object's position
+};
+
+struct Tracker::Impl {
+  TrackerSettings s;
+  int radius = 8;
+  int margin = 8;
+  cv::Mat mask;       // weights: the object's disk and a rim around it; empty: all
+  Template current;   // what the search uses
+  Template first;     // cut at the start: taken back whenever it still fits, so no drift
+  bool refreshed = false;
+  std::vector<PixelPoint> path;
+
+  Template cut(const cv::Mat& frame, PixelPoint at) const {
+    Template t;
+    const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+    const cv::Rect full(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1);
+    const cv::Rect r = full & cv::Rect(0, 0, frame.cols, frame.rows);
+    t.image = frame(r).clone();
+    if (!mask.empty()) t.weights = mask(cv::Rect(r.x - full.x, r.y - full.y, r.width, r.height)).clone();
+    t.off_x = at.x - r.x;
+    t.off_y = at.y - r.y;
+    return t;
+  }
+
+  // The best place of template `t` for the object predicted at `p`, searching `m`
+  // pixels each way. False when the window cannot hold the template.
+  static bool search(const cv::Mat& frame, const Template& t, PixelPoint p, int m, Match* out) {
+    const double tx = p.x - t.off_x, ty = p.y - t.off_y;
+    const int x0 = static_cast<int>(std::floor(tx)) - m, y0 = static_cast<int>(std::floor(ty)) - m;
+    const int x1 = static_cast<int>(std::ceil(tx)) + m + t.image.cols, y1 = static_cast<int>(std::ceil(ty)) + m + t.image.rows;
+    out->window = cv::Rect(x0, y0, x1 - x0, y1 - y0) & cv::Rect(0, 0, frame.cols, frame.rows);
+    if (out->window.width < t.image.cols || out->window.height < t.image.rows) return false;
+    if (t.weights.empty())
+      cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED);
+    else
+      cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED, t.weights);
+    cv::patchNaNs(out->scores, -1);  // flat patches have no correlation
+    cv::minMaxLoc(out->scores, nullptr, &out->best, nullptr, &out->peak);
+    if (!std::isfinite(out->best)) out->best = -1;
+    PixelPoint sub;
+    const cv::Point& k = out->peak;
+    if (k.x > 0 && k.y > 0 && k.x < out->scores.cols - 1 && k.y < out->scores.rows - 1) {
+      float block[3][3];
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) block[j][i] = out->scores.at<float>(k.y - 1 + j, k.x - 1 + i);
+      sub = subpixel_peak(block);
+    }
+    out->at = {out->window.x + k.x + sub.x + t.off_x, out->window.y + k.y + sub.y + t.off_y};
+    return true;
+  }
+
+  bool on_edge(const Match& m) const {
+    return m.peak.x == 0 || m.peak.y == 0 || m.peak.x == m.scores.cols - 1 || m.peak.y == m.scores.rows - 1;
+  }
+};
+
+Tracker::Tracker(TrackerSettings settings) : d_(new Impl) { d_->s = settings; }
+Tracker::~Tracker() { delete d_; }
+Tracker::Tracker(Tracker&& o) noexcept : d_(o.d_) { o.d_ = new Impl; }
+Tracker& Tracker::operator=(Tracker&& o) noexcept {
+  std::swap(d_, o.d_);
+  return *this;
+}
+
+bool Tracker::started() const { return !d_->path.empty(); }
+const std::vector<PixelPoint>& Tracker::path() const { return d_->path; }
+int Tracker::template_radius() const { return d_->radius; }
+
+bool Tracker::start(const GreyView& frame, PixelPoint at) {
+  d_->path.clear();
+  if (!usable(frame) || !inside(frame, at)) return false;
+  const TrackerSettings& s = d_->s;
+  const cv::Mat image = wrap(frame);
+  const int shorter = std::min(frame.width, frame.height);
+  d_->mask.release();
+  d_->refreshed = false;
+  if (s.template_radius > 0) {
+    d_->radius = s.template_radius;
+  } else {
+    // A template as large as the object and a rim around it: background that stays
+    // behind as the object moves would hold the match back.
+    const double object = object_radius(image, at, std::max(8, shorter / 6));
+    if (object >= 2) {
+      // Full weight inside the object, fading to none a little beyond its edge: the
+      // edge places the match, the surroundings change as the object moves.
+      const double inner = object - 0.5, outer = object + 1.5;
+      d_->radius = static_cast<int>(std::ceil(outer));
+      const int side = 2 * d_->radius + 1;
+      d_->mask = cv::Mat(side, side, CV_32FC1);
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+          const double r = std::hypot(x - d_->radius, y - d_->radius);
+          d_->mask.at<float>(y, x) = static_cast<float>(std::clamp((outer - r) / (outer - inner), 0.0, 1.0));
+        }
+    } else {
+      d_->radius = std::max(8, shorter / 24);
+    }
+  }
+  d_->margin = s.search_margin > 0 ? s.search_margin : std::max(8, d_->radius);
+  d_->first = d_->current = d_->cut(image, at);
+  d_->path.push_back(at);
+  return true;
+}
+
+TrackResult Tracker::next(const GreyView& frame) {
+  TrackResult result;
+  if (!started() || !usable(frame)) return result;
+  Impl& d = *d_;
+  const cv::Mat image = wrap(frame);
+  const PixelPoint predicted = predict_next(d.path);
+  if (!inside(frame, predicted)) {
+    result.status = TrackStatus::outside;
+    return result;
+  }
+  const std::size_t known = d.path.size();
+  int m = d.margin * (known == 1 ? 3 : known == 2 ? 2 : 1);
+  Match found;
+  if (!Impl::search(image, d.current, predicted, m, &found)) {
+    result.status = TrackStatus::outside;
+    return result;
+  }
+  // A peak on the window's edge may be the slope of one further out: look wider once.
+  if (d.on_edge(found)) {
+    Match wider;
+    if (Impl::search(image, d.current, predicted, 3 * m, &wider) && wider.best >= found.best) found = wider;
+  }
+  if (d.refreshed && found.best >= d.s.stop_score) {
+    // The first template, where it still fits, places the object without the
+    // errors of the cuts since.
+    Match again;
+    if (Impl::search(image, d.first, found.at, 2, &again) && again.best >= d.s.stale_score && !d.on_edge(again)) {
+      found = again;
+      d.current = d.first;
+      d.refreshed = false;
+    }
+  }
+  result.score = found.best;
+  if (found.best < d.s.stop_score) {
+    // Lost next to an edge: most likely on its way out of the picture.
+    const double near = d.radius;
+    const bool at_edge = predicted.x < near || predicted.y < near || predicted.x > frame.width - near ||
+                         predicted.y > frame.height - near;
+    result.status = at_edge ? TrackStatus::outside : TrackStatus::lost;
+    return result;
+  }
+  result.status = TrackStatus::found;
+  result.at = found.at;
+  d.path.push_back(result.at);
+  if (found.best >= d.s.refresh_score && found.best < d.s.stale_score) {
+    d.current = d.cut(image, result.at);
+    d.refreshed = true;
+  }
+  return result;
+}
+
+}  // namespace zvk

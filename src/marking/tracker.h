@@ -1,0 +1,97 @@
+// Following one marked object from frame to frame: a template cut around the first
+// mark, searched for in a window predicted from the last positions, scored by
+// normalised cross-correlation and refined to a fraction of a pixel. Pure: grey
+// frames in, frame-pixel positions out; no window is involved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zvk {
+
+// A grey frame someone else owns: one byte a pixel, rows `stride` bytes apart.
+struct GreyView {
+  const std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;
+};
+
+// Frame pixels: (0, 0) is the top-left corner, x to the right, y down; pixel (i, j)
+// covers [i, i+1) x [j, j+1), so its centre is (i + 0.5, j + 0.5).
+struct PixelPoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct TrackerSettings {
+  // Half the side of the square template, pixels; 0 picks min(width, height) / 24,
+  // at least 8.
+  int template_radius = 0;
+  // Pixels searched on each side of the predicted position; 0 picks the template
+  // radius (at least 8). The first two steps, without a speed yet, search twice and
+  // three times as far.
+  int search_margin = 0;
+  // A best match scoring below this is no match: tracking stops there.
+  double stop_score = 0.6;
+  // The template is cut afresh when the object's looks have changed (the template in
+  // use matched below `stale_score`) and only from a match still at least as good as
+  // `refresh_score`: a template that still fits is kept, so that the small error of
+  // each cut does not add up from frame to frame.
+  double refresh_score = 0.75;
+  double stale_score = 0.9;
+};
+
+enum class TrackStatus {
+  found,    // `at` is the object's position
+  lost,     // nothing in the search window scored `stop_score` or better
+  outside,  // the predicted position left the picture
+};
+
+struct TrackResult {
+  TrackStatus status = TrackStatus::lost;
+  PixelPoint at;       // valid when found
+  double score = 0;    // the best normalised correlation, -1..1
+};
+
+class Tracker {
+ public:
+  explicit Tracker(TrackerSettings settings = {});
+  ~Tracker();
+  Tracker(Tracker&&) noexcept;
+  Tracker& operator=(Tracker&&) noexcept;
+
+  // Cuts the template around `at` in `frame` (clipped at the frame's edges). False,
+  // and the tracker stays unstarted, when `at` lies outside the frame or the frame
+  // is smaller than 8 x 8 pixels.
+  bool start(const GreyView& frame, PixelPoint at);
+  // Finds the object in the next frame of the run (frames equally spaced in time).
+  // After a result other than found the tracker stays where it was.
+  TrackResult next(const GreyView& frame);
+
+  bool started() const;
+  // Positions so far: the start point, then one per found frame.
+  const std::vector<PixelPoint>& path() const;
+  int template_radius() const;
+
+ private:
+  struct Impl;
+  Impl* d_;
+};
+
+// Where constant acceleration through the last three points puts the next one
+// (3 p[n-1] - 3 p[n-2] + p[n-3]); with two points constant speed, with one the point
+// itself. `points` must not be empty.
+PixelPoint predict_next(const std::vector<PixelPoint>& points);
+
+// The peak of a 3 x 3 block of scores around its centre (which must be the largest),
+// as an offset of at most half a pixel each way: a Gaussian through the three values
+// along each axis where all are above 0, else a parabola. A flat direction gives 0.
+PixelPoint subpixel_peak(const float block[3][3]);
+
+// Why tracking stopped at `frame`, as the program says it.
+std::string track_stop_message(TrackStatus status, int frame);
+
+}  // namespace zvk

@@ -1,0 +1,141 @@
+#include "shell/track_wiring.h"
+
+#include "core/experiment_state.h"
+#include "core/local_help.h"
+#include "marking/mark_history.h"
+#include "marking/marking.h"
+#include "marking/tracker.h"
+#include "platform/controls.h"
+#include "platform/prompt.h"
+#include "platform/video_backend.h"
+#include "shell/menus.h"
+#include "video/navigation.h"
+#include "video/video_commands.h"
+#include "video/video_input.h"
+#include "video/video_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <cmath>
+
+namespace zvk {
+
+namespace {
+
+constexpr char device_alias[] = "physicsvideo";
+
+GreyView view_of(const QImage& grey) {
+  return {grey.constBits(), grey.width(), grey.height(), static_cast<std::ptrdiff_t>(grey.bytesPerLine())};
+}
+
+// The window pixel where a stored mark (data metres) sits: the inverse of a click.
+QPointF mark_to_window(float x, float y, double w, double h) {
+  const double lx = (x + state.params.x_origin) * state.params.video_scale_x;
+  const double ly = (y + state.params.y_origin) * state.params.video_scale_y;
+  return {lx / VIDEO_UNITS_WIDE * w, (VIDEO_UNITS_HIGH - ly) / VIDEO_UNITS_HIGH * h};
+}
+
+bool refuse(const QString& text) {
+  message_box(text);
+  return false;
+}
+
+bool can_track() {
+  if (!state.video_open || state.video_mode != 1 || !video_window())
+    return refuse(QStringLiteral("Open a video on the Video Analysis screen before tracking."));
+  if (state.new_scale_pending || state.new_origin_pending)
+    return refuse(QStringLiteral("Finish setting the scale or the origin before tracking."));
+  if (state.play_button_pause || mark_history().in_step())
+    return refuse(QStringLiteral("You cannot track the video in this mode.  Press the 'Stop' button first."));
+  return true;
+}
+
+}  // namespace
+
+int track_marked_object() {
+  if (!can_track()) return 0;
+  VideoWindow* win = video_window();
+  update_data_index();
+  const int first = state.data_index;
+  if (first < 0 || first > state.point_count) return 0;
+  const bool set2 = state.active_data_set == 2;
+  const float mx = set2 ? state.x2_values[first] : state.x1_values[first];
+  const float my = set2 ? state.y2_values[first] : state.y1_values[first];
+  if (mx == UNMARKED || my == UNMARKED) {
+    refuse(QStringLiteral("Mark the object on this frame first (left click on it), then choose Track."));
+    return 0;
+  }
+  VideoBackend& device = video_backend();
+  const auto to_window = device.frame_to_window(device_alias);
+  if (!to_window || !to_window->isInvertible()) return 0;
+  const double w = win->width(), h = win->height();
+  const QPointF start = to_window->inverted().map(mark_to_window(mx, my, w, h));
+  QImage grey = device.current_grey(device_alias);
+  Tracker tracker;
+  if (!tracker.start(view_of(grey), {start.x(), start.y()})) {
+    refuse(QStringLiteral("The mark on this frame lies outside the picture; it cannot be tracked."));
+    return 0;
+  }
+  if (first == state.point_count) return 0;
+
+  begin_mark_step();
+  QProgressDialog progress(QStringLiteral("Tracking the object..."), QStringLiteral("Cancel"), 0,
+                           state.point_count - first, main_window());
+  progress.setObjectName(QStringLiteral("track_progress"));
+  progress.setWindowTitle(QStringLiteral("Track"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  progress.setValue(0);
+  int marked = 0;
+  QString stopped;
+  for (int i = first + 1; i <= state.point_count; ++i) {
+    QCoreApplication::processEvents();
+    if (progress.wasCanceled()) break;
+    const int before = state.current_frame;
+    step_forward();
+    update_data_index();
+    if (state.current_frame == before || state.data_index != i) break;
+    grey = device.current_grey(device_alias);
+    const TrackResult r = tracker.next(view_of(grey));
+    if (r.status != TrackStatus::found) {
+      stopped = QString::fromStdString(track_stop_message(r.status, state.current_frame));
+      break;
+    }
+    const QPointF at = to_window->map(QPointF(r.at.x, r.at.y));
+    track_pointer(at.x(), at.y(), w, h);  // readouts and cursor_x, cursor_y as a click there
+    if (!store_mark()) break;
+    ++marked;
+    refresh_video();
+    redraw_overlay();
+    progress.setValue(i - first);
+  }
+  progress.reset();
+  end_mark_step();
+  if (!stopped.isEmpty()) message_box(stopped);
+  return marked;
+}
+
+void install_tracking() {
+  on_menu_item(QStringLiteral("video_track"), [] { track_marked_object(); });
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_track"),
+                 QStringLiteral("Mark the object once on the current frame, then use this menu item: the program "
+                                "follows it through the rest of the analysed frames and marks every step as if you "
+                                "had clicked on it.  The key T over the video does the same; Undo takes the whole "
+                                "run back."));
+  VideoInput& in = video_input();
+  auto previous = in.key_press;
+  in.key_press = [previous](QKeyEvent* e) {
+    if (e->key() == Qt::Key_T && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (!e->isAutoRepeat()) {
+        if (QAction* item = menu_item(QStringLiteral("video_track")))
+          item->trigger();  // as the menu item, so local help shows its text
+      }
+      return true;
+    }
+    return previous ? previous(e) : false;
+  };
+}
+
+}  // namespace zvk
