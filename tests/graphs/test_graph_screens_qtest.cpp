@@ -44,15 +44,7 @@ std::vector<GraphRecord> three_graphs() {
   a.choices = choices;
   a.mass1 = 1;
   compute_kinematics(a, series);
-  GraphSetInput in;
-  in.choices = choices;
-  in.t_values = marks.t;
-  in.x1_values = marks.x1;
-  in.y1_values = marks.y1;
-  in.x2_values = marks.x2;
-  in.y2_values = marks.y2;
-  in.point_count = marks.point_count;
-  in.series = &series;
+  GraphSetInput in = marks.graph_input(choices, series);
   in.window_caption = kCaption;
   return build_graph_set(in);
 }

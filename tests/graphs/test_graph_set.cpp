@@ -27,14 +27,7 @@ struct Build {
     a.mass2 = mass2;
     a.inertia1 = 0.2f;
     compute_kinematics(a, series);
-    in.choices = choices;
-    in.t_values = marks.t;
-    in.x1_values = marks.x1;
-    in.y1_values = marks.y1;
-    in.x2_values = marks.x2;
-    in.y2_values = marks.y2;
-    in.point_count = marks.point_count;
-    in.series = &series;
+    in = marks.graph_input(choices, series);
     in.mass1 = mass1;
     in.mass2 = mass2;
     in.inertia1 = 0.2f;

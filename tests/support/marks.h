@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/analysis_input.h"
+#include "graphs/graph_set.h"
 
 #include <functional>
 #include <vector>
@@ -51,6 +52,20 @@ struct Marks {
     in.y2_values = y2;
     in.point_count = point_count;
     in.choices.option = option;
+    return in;
+  }
+
+  // The graph build's view of these marks and of the pass's `series`.
+  GraphSetInput graph_input(const AnalysisChoices& choices, const AnalysisSeries& series) const {
+    GraphSetInput in;
+    in.choices = choices;
+    in.t_values = t;
+    in.x1_values = x1;
+    in.y1_values = y1;
+    in.x2_values = x2;
+    in.y2_values = y2;
+    in.point_count = point_count;
+    in.series = &series;
     return in;
   }
 
