@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "graphs/data_grid.h"
 #include "graphs/graph_fit.h"
+#include "graphs/graph_menus.h"
 #include "graphs/graph_page.h"
 #include "graphs/graph_sync.h"
 #include "graphs/slope_tool.h"
@@ -144,6 +145,11 @@ class GraphWindow : public QWidget {
     marker_mode_ = markers;
     draw();
   }
+  GraphView view() const {
+    return {axes_, default_axes_, jog_selection_, marker_mode_, record_.series_label};
+  }
+  void store_axes(const GraphAxes& axes) { axes_ = axes; }
+  void store_jog(int jog) { jog_selection_ = jog; }
   void fill_view_menu(const std::vector<ViewMenuItem>& items);
   std::vector<ViewMenuItem> view_menu_items() const;
   DrawingSurface& plot() { return picture_->surface(); }
@@ -270,6 +276,22 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   bar->setNativeMenuBar(false);
   view_menu_ = bar->addMenu(QStringLiteral("View Graphs"));
   view_menu_->setObjectName(QStringLiteral("plots_view"));
+  QMenu* tools_menu = bar->addMenu(QStringLiteral("Graph Tools"));
+  tools_menu->setObjectName(QStringLiteral("plots_tools"));
+  const std::pair<const char*, void (*)(int)> tool_items[] = {
+      {"Jog", jog_graph},
+      {"Markers", toggle_markers},
+      {"Clear", clear_graph_fits},
+      {"Vertical Scale", vertical_scale},
+      {"Horizontal Scale", horizontal_scale},
+  };
+  for (const auto& [caption, act] : tool_items) {
+    QAction* a = tools_menu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QStringLiteral("plots_tools_") + QString::fromLatin1(caption).toLower().replace(' ', '_'));
+    QObject::connect(a, &QAction::triggered, this, [this, act] {
+      if (const int k = window_index(this)) act(k);
+    });
+  }
   bar->hide();
 }
 
@@ -442,6 +464,7 @@ void apply_step(const ViewStep& step) {
 
 void register_view_help() {
   add_local_help(PLOTS, QStringLiteral("view"), view_item_help());
+  add_graph_tools_help();
 }
 
 QWidget* open_cover_window() {
@@ -595,6 +618,26 @@ bool set_graph_view(int k, const GraphAxes& axes, int jog_selection, int marker_
   GraphWindow* w = window_of(k);
   if (!w) return false;
   w->set_view(axes, jog_selection, marker_mode);
+  return true;
+}
+
+std::optional<GraphView> graph_view(int k) {
+  const GraphWindow* w = window_of(k);
+  if (!w) return std::nullopt;
+  return w->view();
+}
+
+bool store_graph_axes(int k, const GraphAxes& axes) {
+  GraphWindow* w = window_of(k);
+  if (!w) return false;
+  w->store_axes(axes);
+  return true;
+}
+
+bool store_graph_jog(int k, int jog_selection) {
+  GraphWindow* w = window_of(k);
+  if (!w) return false;
+  w->store_jog(jog_selection);
   return true;
 }
 

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -66,6 +68,17 @@ DrawingSurface* graph_plot_surface(int k);
 // A graph window's view of its graph: the axes (Scale dialogs), jog_selection and
 // marker_mode; redraws. False when there is no graph k.
 bool set_graph_view(int k, const GraphAxes& axes, int jog_selection, int marker_mode);
+// What graph window k shows now: its axes, the automatic axes of its build, the jog
+// and marker mode, and its series labels.
+struct GraphView {
+  GraphAxes axes, automatic;
+  int jog_selection = 0, marker_mode = 0;
+  std::array<QString, 5> series_labels;
+};
+std::optional<GraphView> graph_view(int k);
+// Keep new axes or a new jog for graph k without drawing (the next draw shows them).
+bool store_graph_axes(int k, const GraphAxes& axes);
+bool store_graph_jog(int k, int jog_selection);
 // Redraws graph k from its state (and prints it in print mode).
 void draw_graph_window(int k);
 // Prints graph k's page as one printer document.
