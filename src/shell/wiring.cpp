@@ -50,6 +50,22 @@ void mirror_view_menu() {
   }
 }
 
+// The main window's Graph Tools show the items of the graph in front, as the menus of
+// the window in front take over the main menu bar; with the cover sheet or the data
+// table in front (or no graph) the menu stays shown but disabled.
+void mirror_tools_menu() {
+  QMenu* menu = main_menu(QStringLiteral("tools"));
+  if (!menu || !menu->menuAction()->isVisible()) return;
+  for (QAction* a : menu->actions()) menu->removeAction(a);
+  const int k = graph_set().current_view;
+  QMenu* tools = nullptr;
+  if (k >= 1 && k <= graph_set().graph_count()) {
+    if (QWidget* w = graph_window(k)) tools = w->findChild<QMenu*>(QStringLiteral("plots_tools"));
+  }
+  if (tools) menu->addActions(tools->actions());
+  menu->menuAction()->setEnabled(tools && !tools->actions().isEmpty());
+}
+
 }  // namespace
 
 void install_wiring() {
@@ -63,7 +79,10 @@ void install_wiring() {
   h.show_menus_empty = show_menus_empty;
   h.video_window_loaded = sync_menu_checks;
   install_screen_modes();
-  h.view_menus_changed = mirror_view_menu;
+  h.view_menus_changed = [] {
+    mirror_view_menu();
+    mirror_tools_menu();
+  };
 }
 
 }  // namespace zvk

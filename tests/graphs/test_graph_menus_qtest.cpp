@@ -6,12 +6,14 @@
 #include "graphs/slope_tool.h"
 #include "platform/prompt.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "support/click.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +80,22 @@ class GraphMenusTest : public QObject {
   void cleanup() {
     close_graph_windows();
     state.local_help_on = false;
+  }
+
+  // The main window's Graph Tools carry the items of the graph in front, and stay
+  // disabled while the cover sheet is in front.
+  void mainMenuFollowsTheGraphInFront() {
+    open({"A", NA, NA, NA, NA});
+    show_menus_graph();
+    QMenu* tools = window_->findChild<QMenu*>(QStringLiteral("tools"));
+    QVERIFY(tools);
+    QVERIFY(!tools->menuAction()->isEnabled());
+    select_view(1);
+    QVERIFY(tools->menuAction()->isEnabled());
+    QVERIFY(tools->actions().contains(graph_window(1)->findChild<QAction*>(QStringLiteral("plots_tools_jog"))));
+    select_view(0);
+    QVERIFY(!tools->menuAction()->isEnabled());
+    QVERIFY(tools->actions().isEmpty());
   }
 
   void verticalScaleRules() {
