@@ -104,16 +104,7 @@ struct Scene {
     in.mass2 = 0.3f;
     in.choices = choices;
     series.resize(n);
-    graph_in.choices = choices;
-    graph_in.t_values = t;
-    graph_in.x1_values = x1;
-    graph_in.y1_values = y1;
-    graph_in.x2_values = x2;
-    graph_in.y2_values = y2;
-    graph_in.point_count = point_count;
-    graph_in.series = &series;
-    graph_in.mass1 = in.mass1;
-    graph_in.mass2 = in.mass2;
+    graph_in = graph_set_input(in, series);
     graph_in.window_caption = QStringLiteral("Zelvan-Kinetics-bench");
   }
 };

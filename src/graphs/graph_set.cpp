@@ -522,6 +522,24 @@ std::optional<AxisRange> vertical_axis(const GraphRecord& g) {
   return axis;
 }
 
+GraphSetInput graph_set_input(const AnalysisInput& in, const AnalysisSeries& series) {
+  GraphSetInput g;
+  g.choices = in.choices;
+  g.t_values = in.t_values;
+  g.x1_values = in.x1_values;
+  g.y1_values = in.y1_values;
+  g.x2_values = in.x2_values;
+  g.y2_values = in.y2_values;
+  g.point_count = in.point_count;
+  g.series = &series;
+  g.mass1 = in.mass1;
+  g.mass2 = in.mass2;
+  g.inertia1 = in.inertia1;
+  g.inertia2 = in.inertia2;
+  g.gravity = in.gravity;
+  return g;
+}
+
 std::vector<GraphRecord> build_graph_set(const GraphSetInput& in) {
   if (!in.series) return {};
   Builder b(in);

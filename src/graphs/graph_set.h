@@ -115,6 +115,10 @@ struct GraphSetInput {
   AxisRange print_horizontal;
 };
 
+// The graph build's view of a pass: its choices, marked data and parameters, and the
+// series the pass filled.
+GraphSetInput graph_set_input(const AnalysisInput& in, const AnalysisSeries& series);
+
 // The graphs of the chosen option and plots, in the fixed order of the graph table
 // (OPTION 10: its own rows T1..T6), each with its vertical range and the build's
 // horizontal range; graphs that would not open are left out, so the ones after

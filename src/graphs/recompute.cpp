@@ -62,20 +62,7 @@ AnalysisReport recompute_analysis() {
   AnalysisReport report = compute_kinematics(in, state.series);
 
   // 3. The graphs of the chosen plots.
-  GraphSetInput g;
-  g.choices = choices;
-  g.t_values = in.t_values;
-  g.x1_values = in.x1_values;
-  g.y1_values = in.y1_values;
-  g.x2_values = in.x2_values;
-  g.y2_values = in.y2_values;
-  g.point_count = in.point_count;
-  g.series = &state.series;
-  g.mass1 = in.mass1;
-  g.mass2 = in.mass2;
-  g.inertia1 = in.inertia1;
-  g.inertia2 = in.inertia2;
-  g.gravity = in.gravity;
+  GraphSetInput g = graph_set_input(in, state.series);
   if (QWidget* w = main_window()) g.window_caption = w->windowTitle();
   std::vector<GraphRecord> graphs = build_graph_set(g);
   state.graph_count = static_cast<int>(graphs.size());

@@ -57,16 +57,9 @@ struct Marks {
 
   // The graph build's view of these marks and of the pass's `series`.
   GraphSetInput graph_input(const AnalysisChoices& choices, const AnalysisSeries& series) const {
-    GraphSetInput in;
+    AnalysisInput in = input(choices.option);
     in.choices = choices;
-    in.t_values = t;
-    in.x1_values = x1;
-    in.y1_values = y1;
-    in.x2_values = x2;
-    in.y2_values = y2;
-    in.point_count = point_count;
-    in.series = &series;
-    return in;
+    return graph_set_input(in, series);
   }
 
  private:
