@@ -31,6 +31,9 @@ struct AppHooks {
   // reset_experiment has run: what belonged to the previous video (its undo history)
   // is forgotten.
   std::function<void()> experiment_reset;
+  // "Print" of the Options menus (the main window's and every graph window's): an
+  // earlier print selection window closes and a new one opens.
+  std::function<void()> open_print_form;
 };
 
 AppHooks& app_hooks();
