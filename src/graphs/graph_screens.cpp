@@ -155,6 +155,7 @@ class GraphWindow : public QWidget {
   DrawingSurface& plot() { return picture_->surface(); }
   const QString& time_caption() const { return time_caption_; }
   GraphTools& tools() { return tools_; }
+  const GraphRecord& record() const { return record_; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -647,6 +648,20 @@ void draw_graph_window(int k) {
 
 void print_graph_page(int k) {
   if (GraphWindow* w = window_of(k)) w->print_page();
+}
+
+std::optional<GraphRecord> graph_window_record(int k) {
+  const GraphWindow* w = window_of(k);
+  if (!w) return std::nullopt;
+  return w->record();
+}
+
+void rebuild_window_view_menu(int k) {
+  GraphWindow* w = window_of(k);
+  if (!w) return;
+  std::vector<QString> time_captions;
+  for (auto& g : screens().windows) time_captions.push_back(g ? g->time_caption() : TIME_AXIS_CAPTION);
+  w->fill_view_menu(view_menu_items(graph_set().graphs, time_captions));
 }
 
 const std::vector<ViewMenuItem>& main_view_menu() { return screens().main_items; }

@@ -83,6 +83,11 @@ bool store_graph_jog(int k, int jog_selection);
 void draw_graph_window(int k);
 // Prints graph k's page as one printer document.
 void print_graph_page(int k);
+// The graph window k holds (its own single-precision copy), or nothing.
+std::optional<GraphRecord> graph_window_record(int k);
+// After graph k's window was rebuilt for printing: its View Graphs menu again as a
+// full build fills it, the cover sheet checked.
+void rebuild_window_view_menu(int k);
 
 // The View Graphs items as the menus show them now: the main window's (items
 // 1..graph_count() + 1 are gone after remove_view_menus) and every graph window's.

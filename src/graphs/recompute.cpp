@@ -16,7 +16,54 @@ namespace {
 
 std::span<const float> span_of(const std::vector<float>& v) { return {v.data(), v.size()}; }
 
+// The last pass's graph input with its own copies of what the spans point to.
+struct KeptPass {
+  GraphSetInput in;
+  std::vector<float> t, x1, y1, x2, y2;
+  AnalysisSeries series;
+  bool kept = false;
+};
+
+KeptPass& kept_pass() {
+  static KeptPass k;
+  return k;
+}
+
+std::vector<float> copy_of(std::span<const float> s) { return {s.begin(), s.end()}; }
+
 }  // namespace
+
+void keep_pass_input(const GraphSetInput& in) {
+  KeptPass& k = kept_pass();
+  k.in = in;
+  k.t = copy_of(in.t_values);
+  k.x1 = copy_of(in.x1_values);
+  k.y1 = copy_of(in.y1_values);
+  k.x2 = copy_of(in.x2_values);
+  k.y2 = copy_of(in.y2_values);
+  k.series = in.series ? *in.series : AnalysisSeries{};
+  k.in.t_values = span_of(k.t);
+  k.in.x1_values = span_of(k.x1);
+  k.in.y1_values = span_of(k.y1);
+  k.in.x2_values = span_of(k.x2);
+  k.in.y2_values = span_of(k.y2);
+  k.in.series = &k.series;
+  k.kept = in.series != nullptr;
+}
+
+bool rebuild_graph_for_print(int index, const QString& title) {
+  const KeptPass& k = kept_pass();
+  const std::optional<GraphRecord> shown = graph_window_record(index);
+  if (!k.kept || !shown) return false;
+  GraphSetInput in = k.in;
+  in.print_mode = true;
+  in.print_title = title;
+  in.print_horizontal = {shown->hmin, shown->hmax, shown->h_interval};
+  const std::vector<GraphRecord> graphs = build_graph_set(in);
+  if (graphs.empty()) return false;
+  open_graph_window(graphs.front(), index);
+  return true;
+}
 
 QString left_out_message(const AnalysisReport& report) {
   if (report.left_out.empty()) return QString();
@@ -64,6 +111,7 @@ AnalysisReport recompute_analysis() {
   // 3. The graphs of the chosen plots.
   GraphSetInput g = graph_set_input(in, state.series);
   if (QWidget* w = main_window()) g.window_caption = w->windowTitle();
+  keep_pass_input(g);
   std::vector<GraphRecord> graphs = build_graph_set(g);
   state.graph_count = static_cast<int>(graphs.size());
   open_graph_set(std::move(graphs));

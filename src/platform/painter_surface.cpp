@@ -51,6 +51,8 @@ const QImage& PainterSurface::temporary_image() const {
   return temporary_;
 }
 
+bool PainterSurface::active() const { return device_painter_ && device_painter_->isActive(); }
+
 void PainterSurface::end() {
   if (device_painter_ && device_painter_->isActive()) device_painter_->end();
 }

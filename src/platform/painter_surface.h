@@ -33,6 +33,9 @@ class PainterSurface : public DrawingSurface {
   void composite(QPainter& painter, const QRectF& target) const;
   // Direct: ends painting on the device (a printer then finishes its document).
   void end();
+  // Direct: whether painting on the device started (a printer that cannot start its
+  // document is not active).
+  bool active() const;
   // Antialiased drawing (off by default, so marks land on whole pixels).
   void set_antialiasing(bool on) { antialiasing_ = on; }
 

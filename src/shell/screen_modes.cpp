@@ -10,6 +10,7 @@
 #include "marking/marking_hooks.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
+#include "printing/print_form.h"
 #include "shell/menus.h"
 #include "shell/panel_actions.h"
 #include "video/video_commands.h"
@@ -101,7 +102,8 @@ void install_screen_modes() {
     const int option = wizard_choices().option;
     return state.analysis_wizard_open && (option == 5 || option == 6);
   };
-  on_menu_item(QStringLiteral("options_print"), [] { say_not_available_yet(); });
+  h.open_print_form = [] { open_print_form(); };
+  on_menu_item(QStringLiteral("options_print"), [] { run_hook(app_hooks().open_print_form); });
 }
 
 }  // namespace zvk

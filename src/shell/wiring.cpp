@@ -1,6 +1,7 @@
 #include "shell/wiring.h"
 
 #include "core/app_hooks.h"
+#include "core/experiment_state.h"
 #include "graphs/graph_screens.h"
 #include "shell/marking_wiring.h"
 #include "shell/menu_wiring.h"
@@ -44,7 +45,8 @@ void mirror_view_menu() {
     actions[k]->setObjectName(QString());  // gone from the searches by name at once
     actions[k]->deleteLater();
   }
-  if (main_view_menu_shown()) {
+  // The print window keeps the menus hidden while it shows.
+  if (main_view_menu_shown() && !state.print_mode) {
     menu->menuAction()->setVisible(true);
     menu->menuAction()->setEnabled(true);
   }
