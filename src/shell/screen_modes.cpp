@@ -59,6 +59,8 @@ void enter_graph_screens() {
 }
 
 void leave_graph_screens() {
+  // A graph window opened while print mode is on would print itself.
+  close_print_form();
   clear_persistent_image();
   state.video_mode = 1;
   set_view_buttons_sink({});
@@ -86,6 +88,7 @@ void leave_graph_screens() {
 
 void recompute_and_redraw() {
   if (wizard_page() != 3) return;
+  close_print_form();
   remove_view_menus();
   recompute_analysis();
   build_view_menus();
