@@ -1,5 +1,6 @@
 #include "printing/print_form.h"
 
+#include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/number_format.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -296,7 +296,7 @@ QWidget* open_print_form() {
   // this window covers the screen.
   graph_set().print_title.clear();
   refresh_video();
-  QCoreApplication::processEvents();
+  let_events_run();
   redraw_overlay();
   graph_set().print_mode = true;
   state.print_mode = true;
