@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <tuple>
 
 using namespace zvk;
 using test::click;
@@ -177,6 +178,17 @@ class AnalyzeTest : public QObject {
     const QString dir = test::scratch_dir();
     const QString data_path = QDir(dir).filePath(QStringLiteral("run.dat"));
     QVERIFY(write_bytes(data_path, format_data_file(data_record_from_state(data_path))));
+    // The file keeps at most 7 digits: the screens analyse what it holds, as after
+    // opening it.
+    DataParseLimits limits;
+    limits.last_frame = state.last_frame;
+    const DataParseResult read = parse_data_file(file_bytes(data_path), limits);
+    QCOMPARE(read.status, DataReadStatus::Ok);
+    for (int i = 0; i <= state.point_count; ++i) {
+      const DataPoint& p = read.record.points[i];
+      std::tie(state.t_values[i], state.x1_values[i], state.y1_values[i], state.x2_values[i], state.y2_values[i]) =
+          std::tie(p.t, p.x1, p.y1, p.x2, p.y2);
+    }
 
     if (plots.isEmpty()) {
       // Every box the wizard enables for the option.
