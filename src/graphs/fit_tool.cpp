@@ -8,6 +8,7 @@
 #include "platform/surface.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +30,7 @@ const QString NAME = QStringLiteral("fit_tool");
 // The curve is drawn with this many pieces over the run.
 constexpr int CURVE_PIECES = 240;
 const QColor CURVE_COLOR(128, 0, 128);
+constexpr double FIT_WIDTH = 3400, FIT_HEIGHT = 3900;
 
 struct ModelChoice {
   FitModel model;
@@ -67,11 +69,15 @@ class FitWindow : public QWidget {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
-    for (const ModelChoice& c : MODELS) {
+    auto* models = new QGridLayout;
+    models->setSpacing(2);
+    layout->addLayout(models);
+    for (std::size_t j = 0; j < MODELS.size(); ++j) {
+      const ModelChoice& c = MODELS[j];
       auto* b = new QRadioButton(QString::fromLatin1(c.caption), this);
       b->setObjectName(QString::fromLatin1(c.name));
       group_.addButton(b, static_cast<int>(c.model));
-      layout->addWidget(b);
+      models->addWidget(b, static_cast<int>(j / 2), static_cast<int>(j % 2));
     }
     group_.button(static_cast<int>(FitModel::Quadratic))->setChecked(true);
     auto* again = new QPushButton(QStringLiteral("Fit the picked points"), this);
@@ -81,6 +87,7 @@ class FitWindow : public QWidget {
     readout_->setObjectName(QStringLiteral("fit_readout"));
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setWordWrap(true);
     layout->addWidget(readout_, 1);
     QObject::connect(&group_, &QButtonGroup::idClicked, this, [this](int) { refit(); });
     QObject::connect(again, &QPushButton::clicked, this, [this] { refit(); });
@@ -157,7 +164,7 @@ std::optional<FitPoints> fit_points(const GraphRecord& graph, int slot, int firs
 
 QString fit_readout(FitModel model, const FitResult& fit, const FitPoints& points, const QString& series_label) {
   const ModelChoice& c = choice_of(model);
-  QStringList lines{QString::fromLatin1(c.caption) + QStringLiteral(": ") + QString::fromLatin1(c.formula)};
+  QStringList lines{QString::fromLatin1(c.caption), QString::fromLatin1(c.formula)};
   const QString series = series_label.isEmpty() ? QString() : series_label + QStringLiteral(", ");
   lines << series + QStringLiteral("points %1 to %2").arg(points.first).arg(points.last);
   if (!fit.ok) {
@@ -201,7 +208,8 @@ void fit_graph(int k) {
   if (!w) {
     w = new FitWindow;
     window() = w;
-    add_child_window(w, MAIN_WIDTH_TWIPS - 3000 - 3400, 0, 3400, 3300, true);
+    // Over the video and its buttons at the right, leaving the graph in sight.
+    add_child_window(w, MAIN_WIDTH_TWIPS - FIT_WIDTH, 0, FIT_WIDTH, FIT_HEIGHT, true);
   }
   if (w->graph != k) {
     w->graph = k;

@@ -543,6 +543,7 @@ int run_analyze(const QStringList& args, std::ostream& out, std::ostream& err) {
   std::optional<QStringList> plot_words;
   std::optional<QString> directions;
   bool y_vertical = false, relative_given = false, data2_relative = false;
+  float gravity = state.gravity;
   QString csv_path;
   for (qsizetype i = 2; i < args.size(); ++i) {
     const QString& name = args[i];
@@ -552,7 +553,7 @@ int run_analyze(const QStringList& args, std::ostream& out, std::ostream& err) {
     }
     const bool known = name == QLatin1String("--option") || name == QLatin1String("--plots") ||
                        name == QLatin1String("--directions") || name == QLatin1String("--relative") ||
-                       name == QLatin1String("--csv");
+                       name == QLatin1String("--csv") || name == QLatin1String("--gravity");
     if (!known) {
       err << mode << "unknown option " << text(name) << '\n';
       return 1;
@@ -576,6 +577,14 @@ int run_analyze(const QStringList& args, std::ostream& out, std::ostream& err) {
       }
     } else if (name == QLatin1String("--directions")) {
       directions = word;
+    } else if (name == QLatin1String("--gravity")) {
+      std::string problem;
+      const auto g = float_value(word, false, &problem);
+      if (!g) {
+        err << mode << "--gravity: \"" << text(word) << "\" " << problem << '\n';
+        return 1;
+      }
+      gravity = *g;
     } else if (name == QLatin1String("--relative")) {
       relative_given = true;
       if (word != QLatin1String("1-2") && word != QLatin1String("2-1")) {
@@ -685,7 +694,7 @@ int run_analyze(const QStringList& args, std::ostream& out, std::ostream& err) {
   }
 
   AnalysisSeries series;
-  const AnalysisRun result = run_analysis(analysis_input(run, choices, state.gravity), series,
+  const AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series,
                                           record->caption);
   if (!csv_path.isEmpty()) {
     if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result.table)); !w) {
@@ -713,7 +722,7 @@ void print_help(std::ostream& out) {
          "zvk --track VIDEO --at X,Y [--from FRAME] [--set 1|2] --out DATAFILE\n"
          "                               follow an object and write the data file of its marks\n"
          "zvk --analyze DATAFILE --option N [--plots P,P,...] [--directions D|D1,D2] [--y-vertical]\n"
-         "     [--relative 1-2|2-1] [--csv OUT]\n"
+         "     [--relative 1-2|2-1] [--gravity G] [--csv OUT]\n"
          "                               the data table of an analysis of DATAFILE, as the Data Table\n"
          "                               window shows it, at full precision: CSV into OUT, else\n"
          "                               tab-separated text on standard output\n"
@@ -725,7 +734,8 @@ void print_help(std::ostream& out) {
          "  --directions    x, y or both (\"X direction.\", \"Y direction.\", \"X and Y directions.\");\n"
          "                  OPTION 2, 3 and 4 take object 1,object 2 (\"x,y\"); not for OPTION 5, 7, 8, 10\n"
          "  --y-vertical    \"Y is: vertical.\" (with a direction that has y)\n"
-         "  --relative      OPTION 9: 1-2 \"Data1 relative to Data2.\" (default), 2-1 \"Data2 relative to Data1.\"\n";
+         "  --relative      OPTION 9: 1-2 \"Data1 relative to Data2.\" (default), 2-1 \"Data2 relative to Data1.\"\n"
+         "  --gravity G     the local g in m/s/s for potential energies (default 9.8, as the program starts)\n";
 }
 }  // namespace
 

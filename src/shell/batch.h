@@ -49,7 +49,7 @@ bool is_batch_command(const QStringList& args);
 // outside the picture or a FROM outside the analysed frames write nothing.
 //
 // --analyze DATAFILE --option N [--plots P,...] [--directions D|D1,D2] [--y-vertical]
-// [--relative 1-2|2-1] [--csv OUT]: reads the data file, makes the wizard's choices
+// [--relative 1-2|2-1] [--gravity G] [--csv OUT]: reads the data file, makes the wizard's choices
 // (plots by name as --help lists them; the default is every box the option offers;
 // a plot the option does not offer is refused), runs the completeness check, the
 // pass, the graph set and the data table as the graph screens do, and writes the

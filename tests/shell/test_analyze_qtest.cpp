@@ -149,32 +149,35 @@ class AnalyzeTest : public QObject {
     QTest::addColumn<QStringList>("directions");  // wizard buttons
     QTest::addColumn<QStringList>("plots");       // wizard boxes; empty: every enabled box
     QTest::addColumn<QStringList>("args");        // after DATAFILE
+    QTest::addColumn<float>("gravity");
     QTest::newRow("1, X and Y, default plots")
         << "nothing" << QStringList{"bothdirection_1"} << QStringList{}
-        << QStringList{"--option", "1", "--directions", "both"};
+        << QStringList{"--option", "1", "--directions", "both"} << 9.8f;
     QTest::newRow("3, two directions") << "collision" << QStringList{"bothdirection_1", "xdirection_2"}
                                        << QStringList{"plot_velocity", "plot_momentum", "plot_energy"}
                                        << QStringList{"--option", "3", "--directions", "both,x", "--plots",
-                                                      "velocity,momentum,energy"};
+                                                      "velocity,momentum,energy"} << 9.8f;
     QTest::newRow("6, Y vertical") << "cm1_fixed" << QStringList{"ydirection_1", "yvert"}
                                    << QStringList{"plot_angle", "plot_ang_vel", "plot_torque", "plot_energy"}
                                    << QStringList{"--option", "6", "--directions", "y", "--y-vertical", "--plots",
-                                                  "angle,angular-velocity,torque,energy"};
+                                                  "angle,angular-velocity,torque,energy", "--gravity", "9.79"} << 9.79f;
     QTest::newRow("7, spring") << "spring_and_horz" << QStringList{}
                                << QStringList{"plot_position", "plot_angle", "plot_energy"}
-                               << QStringList{"--option", "7", "--plots", "position,angle,energy"};
+                               << QStringList{"--option", "7", "--plots", "position,angle,energy"} << 9.8f;
     QTest::newRow("9, Data2 relative to Data1")
         << "moving_coordinate" << QStringList{"xdirection_1", "ydirection_2"}
         << QStringList{"plot_position", "plot_velocity", "plot_momentum"}
         << QStringList{"--option", "9", "--directions", "x", "--relative", "2-1", "--plots",
-                       "position,velocity,momentum"};
+                       "position,velocity,momentum"} << 9.8f;
   }
   void analyzeMatchesTheDataTable() {
     QFETCH(QString, option);
     QFETCH(QStringList, directions);
     QFETCH(QStringList, plots);
     QFETCH(QStringList, args);
+    QFETCH(float, gravity);
     mark_smooth_motion();
+    state.gravity = gravity;
     const QString dir = test::scratch_dir();
     const QString data_path = QDir(dir).filePath(QStringLiteral("run.dat"));
     QVERIFY(write_bytes(data_path, format_data_file(data_record_from_state(data_path))));
