@@ -1,5 +1,5 @@
 // zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
-// zvk --info VIDEO and zvk --set-params VIDEO [...] work without any window.
+// zvk --info, --set-params, --track, --analyze and --help work without any window.
 #include "core/experiment_state.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"

@@ -3,9 +3,12 @@
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
+#include "graphs/analysis_table.h"
 #include "graphs/graph_screens.h"
+#include "platform/app_paths.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/errors.h"
 #include "platform/painter_surface.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
@@ -24,6 +27,7 @@ const QString NAME = QStringLiteral("Data_grid");
 const QString COPY_CAPTION = QStringLiteral(" Click Here to Copy all the Data to the Clipboard");
 const QString PLOT_CAPTION = QStringLiteral("Click Here to Create a Custom Plot");
 const QString CHOOSE_CAPTION = QStringLiteral("Use the left mouse button to select two columns.");
+const QString SAVE_CSV_CAPTION = QStringLiteral("Save as CSV\u2026");
 constexpr double GRID_WIDTH = MAIN_WIDTH_TWIPS - 3000;
 constexpr double GRID_HEIGHT = 6680;
 constexpr double BUTTON_HEIGHT = 360;
@@ -103,7 +107,10 @@ class DataGrid : public QWidget {
     plot_ = new QPushButton(PLOT_CAPTION, this);
     plot_->setObjectName(QStringLiteral("Command2"));
     plot_->setGeometry(twips_rect(0, BUTTON_HEIGHT, GRID_WIDTH - 10, BUTTON_HEIGHT));
-    const double grid_top = 2 * BUTTON_HEIGHT;
+    save_ = new QPushButton(SAVE_CSV_CAPTION, this);
+    save_->setObjectName(QStringLiteral("save_csv"));
+    save_->setGeometry(twips_rect(0, 2 * BUTTON_HEIGHT, GRID_WIDTH - 10, BUTTON_HEIGHT));
+    const double grid_top = 3 * BUTTON_HEIGHT;
     grid_ = new GridArea(this);
     grid_->setGeometry(twips_rect(0, grid_top, GRID_WIDTH - 10, GRID_HEIGHT - grid_top));
     grid_->table = &table_;
@@ -141,6 +148,16 @@ class DataGrid : public QWidget {
                                  "and horizontal axis respectively.");
     });
     add_local_help(NAME, QStringLiteral("grid1"), grid_help);
+    add_local_help(NAME, QStringLiteral("save_csv"), [] {
+      return SAVE_CSV_CAPTION + QStringLiteral(
+                                    "\n\nSaves the whole data table in a file of comma-separated values, one line "
+                                    "per data point with a header line, for a spreadsheet or another program.  The "
+                                    "numbers keep every digit of the computed values, not the rounded ones shown in "
+                                    "the grid.");
+    });
+    QObject::connect(save_, &QPushButton::clicked, this, [this] {
+      if (!explain_in_local_help(NAME, QStringLiteral("save_csv"))) save_csv();
+    });
     QObject::connect(copy_, &QPushButton::clicked, this, [this] {
       if (!explain_in_local_help(NAME, QStringLiteral("Command1"))) copy();
     });
@@ -164,6 +181,16 @@ class DataGrid : public QWidget {
     set_clipboard_text_and_image(current_data_table_text(), picture);
   }
 
+  void save_csv() {
+    const QString base = !state.data_file_path.isEmpty() ? state.data_file_path : state.video_file;
+    const QString suggested = base.isEmpty() ? QStringLiteral("table.csv") : strip_extension(base) + QStringLiteral(".csv");
+    const std::optional<QString> path =
+        save_file_name(QStringLiteral("Save as CSV"), suggested, QStringLiteral("CSV files (*.csv)"));
+    if (!path || path->isEmpty()) return;
+    if (const WriteResult w = write_file_atomic(*path, data_table_csv(table_)); !w)
+      message_box(platform_error_text(w.error));
+  }
+
   void grid_pressed(double x) {
     if (explain_in_local_help(NAME, QStringLiteral("grid1"))) return;
     const int column = static_cast<int>(x / CELL_WIDTH) + grid_->first_column;
@@ -182,7 +209,7 @@ class DataGrid : public QWidget {
   }
 
   DataTable table_;
-  QPushButton *copy_ = nullptr, *plot_ = nullptr;
+  QPushButton *copy_ = nullptr, *plot_ = nullptr, *save_ = nullptr;
   GridArea* grid_ = nullptr;
   QScrollBar *vscroll_ = nullptr, *hscroll_ = nullptr;
   bool choosing_vertical_ = false, choosing_horizontal_ = false;

@@ -48,6 +48,13 @@ const QString& DataTable::cell(int column, int row) const {
   return c[static_cast<std::size_t>(row)];
 }
 
+double DataTable::number(int column, int row) const {
+  if (column < 0 || column >= static_cast<int>(numbers.size())) return std::nan("");
+  const auto& c = numbers[static_cast<std::size_t>(column)];
+  if (row < 0 || row >= static_cast<int>(c.size())) return std::nan("");
+  return c[static_cast<std::size_t>(row)];
+}
+
 void DataTable::set_cell(int column, int row, const QString& text) {
   if (column < 0 || column >= static_cast<int>(columns.size())) return;
   auto& c = columns[static_cast<std::size_t>(column)];
@@ -62,9 +69,13 @@ DataTable reset_data_table(std::span<const float> t_values, int point_count) {
   t.last_column = 1;
   t.series_columns = 0;
   t.columns.assign(2, std::vector<QString>(static_cast<std::size_t>(t.last_row) + 1));
+  t.numbers.assign(2, std::vector<double>(static_cast<std::size_t>(t.last_row) + 1, std::nan("")));
   t.set_cell(0, 0, QStringLiteral("t(s)"));
-  for (int d = 0; d <= point_count && d < static_cast<int>(t_values.size()); ++d)
-    t.set_cell(0, d + 1, scientific_text(t_values[static_cast<std::size_t>(d)]));
+  for (int d = 0; d <= point_count && d < static_cast<int>(t_values.size()); ++d) {
+    const float v = t_values[static_cast<std::size_t>(d)];
+    t.set_cell(0, d + 1, scientific_text(v));
+    if (std::isfinite(v)) t.numbers[0][static_cast<std::size_t>(d) + 1] = v;
+  }
   return t;
 }
 
@@ -110,12 +121,20 @@ void append_series_columns(DataTable& table, const GraphRecord& graph) {
     if (static_cast<int>(table.columns.size()) <= column)
       table.columns.resize(static_cast<std::size_t>(column) + 1,
                            std::vector<QString>(static_cast<std::size_t>(table.last_row) + 1));
+    if (static_cast<int>(table.numbers.size()) <= column)
+      table.numbers.resize(static_cast<std::size_t>(column) + 1,
+                           std::vector<double>(static_cast<std::size_t>(table.last_row) + 1, std::nan("")));
     table.set_cell(column, 0, series_header(graph.label(slot), graph.title, slot));
     const std::vector<double>& values = graph.series_values[static_cast<std::size_t>(slot) - 1];
     for (int i = 1; i <= graph.n_points && i < static_cast<int>(values.size()); ++i) {
       const double v = values[static_cast<std::size_t>(i)];
       // A point the pass left out (no finite value) leaves its cell empty.
-      if (std::isfinite(v)) table.set_cell(column, i + offset, format_number(static_cast<float>(v)));
+      if (!std::isfinite(v)) continue;
+      const float shown = static_cast<float>(v);
+      table.set_cell(column, i + offset, format_number(shown));
+      const int row = i + offset;
+      if (row >= 0 && row <= table.last_row)
+        table.numbers[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = shown;
     }
   }
 }

@@ -22,8 +22,13 @@ struct DataTable {
   int last_column = 1;
   int last_row = 2;
   int series_columns = 0;  // columns 1..series_columns are filled
+  // numbers[c][r]: the 32-bit value a number cell shows rounded (NaN for headers and
+  // empty cells), for exports at full precision.
+  std::vector<std::vector<double>> numbers;
 
   const QString& cell(int column, int row) const;
+  // NaN outside the table and for cells that hold no number.
+  double number(int column, int row) const;
   // Nothing for a cell outside the table.
   void set_cell(int column, int row, const QString& text);
   const QString& header(int column) const { return cell(column, 0); }

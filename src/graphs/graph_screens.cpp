@@ -6,6 +6,7 @@
 #include "core/local_help.h"
 #include "core/number_format.h"
 #include "graphs/data_grid.h"
+#include "graphs/fit_tool.h"
 #include "graphs/graph_fit.h"
 #include "graphs/graph_menus.h"
 #include "graphs/graph_page.h"
@@ -285,6 +286,7 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
       {"Clear", clear_graph_fits},
       {"Vertical Scale", vertical_scale},
       {"Horizontal Scale", horizontal_scale},
+      {"Fit", fit_graph},
   };
   for (const auto& [caption, act] : tool_items) {
     QAction* a = tools_menu->addAction(QString::fromLatin1(caption));
@@ -519,6 +521,11 @@ void open_graph_window(const GraphRecord& record, int index) {
 }
 
 void open_graph_set(std::vector<GraphRecord> graphs) {
+  DataTable table = build_data_table(state.t_values, state.point_count, graphs);
+  open_graph_set(std::move(graphs), std::move(table));
+}
+
+void open_graph_set(std::vector<GraphRecord> graphs, DataTable table) {
   close_graph_windows();
   register_view_help();
   GraphSet& set = graph_set();
@@ -526,7 +533,7 @@ void open_graph_set(std::vector<GraphRecord> graphs) {
   set.current_view = 0;
   const std::vector<GraphRecord> records = set.graphs;
   for (std::size_t j = 0; j < records.size(); ++j) open_graph_window(records[j], static_cast<int>(j) + 1);
-  screens().table = open_data_grid(build_data_table(state.t_values, state.point_count, set.graphs));
+  screens().table = open_data_grid(std::move(table));
   screens().cover = open_cover_window();
   bring_forward(0);
   push_buttons({true, false, false});

@@ -3,6 +3,7 @@
 // them ("Graph>>", "<<Graph", the View Graphs menus) that keeps `current_view`.
 #pragma once
 
+#include "graphs/data_table.h"
 #include "graphs/graph_draw.h"
 #include "graphs/graph_set.h"
 #include "graphs/graph_views.h"
@@ -28,6 +29,8 @@ GraphSet& graph_set();
 // opens a window for each, with the cover sheet and the data table, all stacked at
 // the top left of the main window; current_view 0, the cover sheet in front.
 void open_graph_set(std::vector<GraphRecord> graphs);
+// The same with the data table already built from `graphs`.
+void open_graph_set(std::vector<GraphRecord> graphs, DataTable table);
 // Closes every graph window, the cover sheet and the data table.
 void close_graph_windows();
 

@@ -2,6 +2,7 @@
 
 #include "core/child_dialog.h"
 #include "core/experiment_state.h"
+#include "graphs/analysis_table.h"
 #include "graphs/analysis_wizard.h"
 #include "graphs/graph_screens.h"
 #include "graphs/graph_set.h"
@@ -106,20 +107,19 @@ AnalysisReport recompute_analysis() {
   in.inertia2 = state.params.inertia2;
   in.gravity = state.gravity;
   in.choices = choices;
-  AnalysisReport report = compute_kinematics(in, state.series);
-
-  // 3. The graphs of the chosen plots.
-  GraphSetInput g = graph_set_input(in, state.series);
-  if (QWidget* w = main_window()) g.window_caption = w->windowTitle();
-  keep_pass_input(g);
-  std::vector<GraphRecord> graphs = build_graph_set(g);
-  state.graph_count = static_cast<int>(graphs.size());
-  open_graph_set(std::move(graphs));
+  QString caption;
+  if (QWidget* w = main_window()) caption = w->windowTitle();
+  // 3. The graphs of the chosen plots and their table, as `zvk --analyze` makes them.
+  AnalysisRun run = run_analysis(in, state.series, caption);
+  const AnalysisReport& report = run.report;
+  keep_pass_input(run.graph_input);
+  state.graph_count = static_cast<int>(run.graphs.size());
+  open_graph_set(std::move(run.graphs), std::move(run.table));
 
   // 4. The cover sheet sees the masses as the pass used them.
   CoverSheetValues cover;
   cover.option = choices.option;
-  cover.caption = g.window_caption;
+  cover.caption = caption;
   std::tie(cover.mass1, cover.mass2) = in.effective_masses();
   cover.inertia1 = in.inertia1;
   cover.inertia2 = in.inertia2;
@@ -131,7 +131,7 @@ AnalysisReport recompute_analysis() {
 
   if (!report.spring_message.isEmpty()) message_box(report.spring_message);
   if (const QString text = left_out_message(report); !text.isEmpty()) message_box(text);
-  return report;
+  return run.report;
 }
 
 }  // namespace zvk

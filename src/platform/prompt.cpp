@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,12 @@ class QtPrompts : public PromptBackend {
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
   }
+  std::optional<QString> save_file_name(const QString& title, const QString& suggested_path,
+                                        const QString& filter) override {
+    const QString path = QFileDialog::getSaveFileName(dialog_parent(), title, suggested_path, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  }
 };
 
 std::unique_ptr<PromptBackend>& current() {
@@ -86,6 +93,11 @@ std::unique_ptr<PromptBackend>& current() {
 }
 
 }  // namespace
+
+std::optional<QString> PromptBackend::save_file_name(const QString& title, const QString& suggested_path,
+                                                     const QString&) {
+  return input_box(title, title, suggested_path);
+}
 
 PromptBackend& prompts() {
   auto& b = current();
@@ -106,6 +118,11 @@ Answer message_box(const QString& text, Buttons buttons, const QString& title) {
 std::optional<QString> input_box(const QString& prompt, const QString& title,
                                  const QString& default_text) {
   return prompts().input_box(prompt, title, default_text);
+}
+
+std::optional<QString> save_file_name(const QString& title, const QString& suggested_path,
+                                      const QString& filter) {
+  return prompts().save_file_name(title, suggested_path, filter);
 }
 
 QString message_lines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }

@@ -22,6 +22,12 @@ class PromptBackend {
   // empty box.
   virtual std::optional<QString> input_box(const QString& prompt, const QString& title,
                                            const QString& default_text) = 0;
+  // The platform's save dialog: the path chosen, or std::nullopt when cancelled.
+  // `filter` as "CSV files (*.csv)". Unless a backend has its own dialog, it asks
+  // through input_box with `title` as prompt and title (the scripted prompts answer
+  // from their `inputs`).
+  virtual std::optional<QString> save_file_name(const QString& title, const QString& suggested_path,
+                                                const QString& filter);
 };
 
 // The backend used by message_box/input_box; a Qt one unless a test installed another.
@@ -34,6 +40,9 @@ Answer message_box(const QString& text, Buttons buttons = Buttons::Ok,
                    const QString& title = QStringLiteral("Zelvan-Kinetics"));
 std::optional<QString> input_box(const QString& prompt, const QString& title,
                                  const QString& default_text = QString());
+
+std::optional<QString> save_file_name(const QString& title, const QString& suggested_path,
+                                      const QString& filter);
 
 // Joins message lines with line feeds (an empty entry gives an empty line).
 QString message_lines(const QStringList& lines);

@@ -6,7 +6,9 @@
 #include "files/data_file.h"
 #include "files/opening.h"
 #include "files/param_text.h"
+#include "graphs/analysis_table.h"
 #include "marking/tracker.h"
+#include "platform/app_paths.h"
 #include "platform/errors.h"
 #include "platform/ffmpeg_decoder.h"
 #include "platform/media_probe.h"
@@ -18,6 +20,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -466,17 +469,291 @@ int run_track(const QStringList& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+
+// ---- --analyze -----------------------------------------------------------------
+
+const QString analyze_mode = QStringLiteral("--analyze");
+const QString help_mode = QStringLiteral("--help");
+
+std::string plot_name_list() {
+  std::string names;
+  for (const PlotName& p : plot_names()) names += (names.empty() ? "" : ",") + std::string(p.name);
+  return names;
+}
+
+std::optional<Direction> direction_word(const QString& word) {
+  if (word == QLatin1String("x")) return Direction::X;
+  if (word == QLatin1String("y")) return Direction::Y;
+  if (word == QLatin1String("both")) return Direction::XY;
+  return std::nullopt;
+}
+
+// The data file read whole; why not, in a few words, when it cannot be used.
+std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) {
+    *why = "no such file";
+    return std::nullopt;
+  }
+  if (fi.isDir()) {
+    *why = "is a folder, not a data file";
+    return std::nullopt;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = "cannot be read (no permission)";
+    return std::nullopt;
+  }
+  DataParseLimits limits;
+  // No video to hold the range against: any range that makes points is taken, up to
+  // a bound that keeps a damaged count from asking for endless memory.
+  limits.last_frame = std::numeric_limits<std::int32_t>::max();
+  limits.max_points = 1000000;
+  DataParseResult r = parse_data_file(file.readAll(), limits);
+  switch (r.status) {
+    case DataReadStatus::Ok:
+      if (r.record.points.size() < 2) {
+        *why = "holds fewer than two data points";
+        return std::nullopt;
+      }
+      return std::move(r.record);
+    case DataReadStatus::Truncated:
+      *why = r.parameters_read ? "ends after " + std::to_string(r.record.points.size()) +
+                                     " complete data points, before the frame range's last point"
+                               : "is not a data file (it ends before its parameters)";
+      return std::nullopt;
+    case DataReadStatus::Refused:
+      *why = "its frame range (minimum, maximum, step) makes no run of points";
+      return std::nullopt;
+    case DataReadStatus::Damaged:
+      break;
+  }
+  *why = "is not a data file, or is damaged (an item that should be a number is not)";
+  return std::nullopt;
+}
+
+int run_analyze(const QStringList& args, std::ostream& out, std::ostream& err) {
+  const char* const mode = "zvk --analyze: ";
+  if (args.size() < 2 || args[1].startsWith(QStringLiteral("--"))) {
+    err << mode << "name one data file first (zvk --analyze DATAFILE --option N ...)\n";
+    return 1;
+  }
+  const QString& path = args[1];
+  std::optional<int> option;
+  std::optional<QStringList> plot_words;
+  std::optional<QString> directions;
+  bool y_vertical = false, relative_given = false, data2_relative = false;
+  float gravity = state.gravity;
+  QString csv_path;
+  for (qsizetype i = 2; i < args.size(); ++i) {
+    const QString& name = args[i];
+    if (name == QLatin1String("--y-vertical")) {
+      y_vertical = true;
+      continue;
+    }
+    const bool known = name == QLatin1String("--option") || name == QLatin1String("--plots") ||
+                       name == QLatin1String("--directions") || name == QLatin1String("--relative") ||
+                       name == QLatin1String("--csv") || name == QLatin1String("--gravity");
+    if (!known) {
+      err << mode << "unknown option " << text(name) << '\n';
+      return 1;
+    }
+    if (i + 1 >= args.size()) {
+      err << mode << text(name) << " needs a value\n";
+      return 1;
+    }
+    const QString& word = args[++i];
+    if (name == QLatin1String("--option")) {
+      option = whole_value(word, 1);
+      if (!option || *option > 10) {
+        err << mode << "--option: \"" << text(word) << "\" is not an analysis option 1..10\n";
+        return 1;
+      }
+    } else if (name == QLatin1String("--plots")) {
+      plot_words = word.split(QLatin1Char(','), Qt::SkipEmptyParts);
+      if (plot_words->isEmpty()) {
+        err << mode << "--plots: name at least one plot (" << plot_name_list() << ")\n";
+        return 1;
+      }
+    } else if (name == QLatin1String("--directions")) {
+      directions = word;
+    } else if (name == QLatin1String("--gravity")) {
+      std::string problem;
+      const auto g = float_value(word, false, &problem);
+      if (!g) {
+        err << mode << "--gravity: \"" << text(word) << "\" " << problem << '\n';
+        return 1;
+      }
+      gravity = *g;
+    } else if (name == QLatin1String("--relative")) {
+      relative_given = true;
+      if (word != QLatin1String("1-2") && word != QLatin1String("2-1")) {
+        err << mode << "--relative: \"" << text(word) << "\" is not 1-2 (Data1 relative to Data2) or 2-1\n";
+        return 1;
+      }
+      data2_relative = word == QLatin1String("2-1");
+    } else {
+      csv_path = word;
+      if (csv_path.isEmpty()) {
+        err << mode << "--csv needs a file name\n";
+        return 1;
+      }
+    }
+  }
+  if (!option) {
+    err << mode << "--option N (1..10) is needed\n";
+    return 1;
+  }
+
+  AnalysisChoices choices;
+  choices.option = *option;
+  if (directions) {
+    if (!option_has_directions(*option)) {
+      err << mode << "--directions: OPTION " << *option << " sets its own directions\n";
+      return 1;
+    }
+    const QStringList parts = directions->split(QLatin1Char(','));
+    const auto d1 = direction_word(parts[0]);
+    const auto d2 = parts.size() == 2 ? direction_word(parts[1]) : d1;
+    if (parts.size() > 2 || !d1 || !d2 || (parts.size() == 2 && !option_has_second_object(*option))) {
+      err << mode << "--directions: \"" << text(*directions) << "\" is not x, y or both"
+          << (option_has_second_object(*option) ? " (or two of them, object 1,object 2)" : "") << '\n';
+      return 1;
+    }
+    choices.direction1 = *d1;
+    // OPTION 9 keeps its second row of buttons for which motion is calculated.
+    if (*option != 9) choices.direction2 = *d2;
+  }
+  if (relative_given && *option != 9) {
+    err << mode << "--relative is for OPTION 9 only\n";
+    return 1;
+  }
+  choices.data2_relative_to_data1 = data2_relative;
+  apply_option_directions(choices);
+  if (y_vertical) {
+    // "Y is:" shows only when a direction with y is chosen on the direction page.
+    const bool second_y = option_has_second_object(*option) && *option != 9 && choices.direction2 != Direction::X;
+    if (!option_has_directions(*option) || (choices.direction1 == Direction::X && !second_y)) {
+      err << mode << "--y-vertical needs a direction with y (--directions y or both)\n";
+      return 1;
+    }
+    choices.y_vertical = true;
+  }
+
+  std::string why;
+  const auto record = read_marked_data(path, &why);
+  if (!record) {
+    err << mode << text(path) << ": " << why << '\n';
+    return 1;
+  }
+  const MarkedRun run = marked_run(*record);
+  const ExperimentParams& p = run.params;
+
+  const PlotChoices offered = offered_plots(*option, p.mass1, p.mass2, p.inertia1, p.inertia2);
+  std::string offered_names;
+  for (const PlotName& n : plot_names())
+    if (offered.*n.box) offered_names += (offered_names.empty() ? "" : ",") + std::string(n.name);
+  if (plot_words) {
+    for (const QString& word : *plot_words) {
+      const PlotName* found = nullptr;
+      for (const PlotName& n : plot_names())
+        if (word == QLatin1String(n.name)) found = &n;
+      if (!found) {
+        err << mode << "--plots: unknown plot \"" << text(word) << "\" (plots: " << plot_name_list() << ")\n";
+        return 1;
+      }
+      if (!(offered.*found->box)) {
+        err << mode << "--plots: " << found->name << " is not offered for OPTION " << *option
+            << " with this file's masses and inertias (offered: " << offered_names << ")\n";
+        return 1;
+      }
+      choices.plots.*found->box = true;
+    }
+  } else {
+    choices.plots = offered;
+  }
+
+  // The check the wizard makes before it analyses: every point the option needs is
+  // marked, and a rotation about a fixed axis has its origin placed.
+  CompletenessInput check;
+  check.option = *option;
+  check.point_count = run.point_count;
+  check.frame_step = p.frame_step;
+  check.fps = run.t_values.size() > 1 && run.t_values[1] > run.t_values[0]
+                  ? static_cast<float>(p.frame_step / (run.t_values[1] - run.t_values[0]))
+                  : p.fps;
+  check.min_frame = p.min_frame;
+  check.x_origin = p.x_origin;
+  check.x1_values = run.x1_values;
+  check.y1_values = run.y1_values;
+  check.x2_values = run.x2_values;
+  check.y2_values = run.y2_values;
+  if (const MissingPoint miss = check_missing_points(check); miss.found) {
+    err << mode << text(path) << ": " << text(miss.message) << '\n';
+    return 1;
+  }
+
+  AnalysisSeries series;
+  const AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series,
+                                          record->caption);
+  if (!csv_path.isEmpty()) {
+    if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result.table)); !w) {
+      err << mode << text(csv_path) << ": " << text(platform_error_text(w.error)) << '\n';
+      return 1;
+    }
+  } else {
+    const QByteArray tsv = data_table_tsv(result.table);
+    out.write(tsv.constData(), tsv.size());
+  }
+  // Notes that do not stop the table (the graph screens show them as messages).
+  if (!result.report.spring_message.isEmpty()) err << mode << "note: " << text(result.report.spring_message) << '\n';
+  if (!result.report.left_out.empty())
+    err << mode << "note: " << result.report.left_out.size()
+        << " velocity or acceleration point(s) left out: two of the times around them are equal\n";
+  return 0;
+}
+
+void print_help(std::ostream& out) {
+  out << "zvk [VIDEO]                    start the program (opening VIDEO)\n"
+         "zvk --info VIDEO               what a video says about its frames and saved parameters\n"
+         "zvk --set-params VIDEO [--fps F] [--scale PX_PER_M] [--mass1 M] [--mass2 M] [--inertia1 I]\n"
+         "     [--inertia2 I] [--min-frame N] [--max-frame N] [--step N]\n"
+         "                               save parameters into the video as the Save dialog does\n"
+         "zvk --track VIDEO --at X,Y [--from FRAME] [--set 1|2] --out DATAFILE\n"
+         "                               follow an object and write the data file of its marks\n"
+         "zvk --analyze DATAFILE --option N [--plots P,P,...] [--directions D|D1,D2] [--y-vertical]\n"
+         "     [--relative 1-2|2-1] [--gravity G] [--csv OUT]\n"
+         "                               the data table of an analysis of DATAFILE, as the Data Table\n"
+         "                               window shows it, at full precision: CSV into OUT, else\n"
+         "                               tab-separated text on standard output\n"
+         "  --option N      the analysis option 1..10 of the Data Analysis wizard\n"
+         "  --plots         the plot boxes to check, by name: "
+      << plot_name_list()
+      << "\n"
+         "                  (default: every box the option offers for the file's masses and inertias)\n"
+         "  --directions    x, y or both (\"X direction.\", \"Y direction.\", \"X and Y directions.\");\n"
+         "                  OPTION 2, 3 and 4 take object 1,object 2 (\"x,y\"); not for OPTION 5, 7, 8, 10\n"
+         "  --y-vertical    \"Y is: vertical.\" (with a direction that has y)\n"
+         "  --relative      OPTION 9: 1-2 \"Data1 relative to Data2.\" (default), 2-1 \"Data2 relative to Data1.\"\n"
+         "  --gravity G     the local g in m/s/s for potential energies (default 9.8, as the program starts)\n";
+}
 }  // namespace
 
 bool is_batch_command(const QStringList& args) {
-  return !args.isEmpty() && (args[0] == info_mode || args[0] == set_mode || args[0] == track_mode);
+  return !args.isEmpty() && (args[0] == info_mode || args[0] == set_mode || args[0] == track_mode ||
+                             args[0] == analyze_mode || args[0] == help_mode);
 }
 
 int run_batch(const QStringList& args, std::ostream& out, std::ostream& err) {
   if (!is_batch_command(args)) {
-    err << "zvk: the command-line modes are --info, --set-params and --track\n";
+    err << "zvk: the command-line modes are --info, --set-params, --track, --analyze and --help\n";
     return 1;
   }
+  if (args[0] == help_mode) {
+    print_help(out);
+    return 0;
+  }
+  if (args[0] == analyze_mode) return run_analyze(args, out, err);
   if (args[0] == track_mode) return run_track(args, out, err);
   return args[0] == info_mode ? run_info(args, out, err) : run_set_params(args, out, err);
 }

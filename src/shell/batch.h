@@ -2,7 +2,9 @@
 // video file says about its frames and the parameters saved in it; `zvk --set-params
 // VIDEO [--fps F] [--scale PX_PER_M] ...` writes the parameter chunk as the Save
 // dialog does, keeping the values not named; `zvk --track VIDEO --at X,Y ...` follows
-// an object from a point and writes the data file of its marks.
+// an object from a point and writes the data file of its marks; `zvk --analyze
+// DATAFILE --option N ...` writes the data table of an analysis; `zvk --help` lists
+// them all.
 #pragma once
 
 #include <QStringList>
@@ -11,7 +13,7 @@
 namespace zvk {
 
 // True when the arguments (after the program's name) ask for one of the modes: the
-// first is --info, --set-params or --track.
+// first is --info, --set-params, --track, --analyze or --help.
 bool is_batch_command(const QStringList& args);
 
 // Runs the mode. Results go to `out`, one `name: value` per line; a failure is one
@@ -45,6 +47,16 @@ bool is_batch_command(const QStringList& args);
 // stopped early, `stopped: ` with the reason naming the frame; the marks before it
 // are written all the same. A bad option, a video that cannot be read, a point
 // outside the picture or a FROM outside the analysed frames write nothing.
+//
+// --analyze DATAFILE --option N [--plots P,...] [--directions D|D1,D2] [--y-vertical]
+// [--relative 1-2|2-1] [--gravity G] [--csv OUT]: reads the data file, makes the wizard's choices
+// (plots by name as --help lists them; the default is every box the option offers;
+// a plot the option does not offer is refused), runs the completeness check, the
+// pass, the graph set and the data table as the graph screens do, and writes the
+// table (data_table_csv) to OUT through a temporary file, or as tab-separated text
+// to `out`. A missing, unreadable, damaged or cut data file, a bad option or a
+// missing point writes nothing. Notes of the pass (points left out, no spring
+// amplitude) go to `err` after the table.
 int run_batch(const QStringList& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zvk
