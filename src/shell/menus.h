@@ -25,6 +25,8 @@ QMenu* main_menu(const QString& name);
 
 // Connects an item to its handler (replacing an earlier one).
 void on_menu_item(const QString& name, std::function<void()> handler);
+// Runs item `name` as a click on it does (its local help first), without its action.
+void run_menu_item(const QString& name);
 
 void set_menu_checked(const QString& name, bool checked);
 bool menu_checked(const QString& name);
