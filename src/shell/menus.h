@@ -25,7 +25,7 @@ QMenu* main_menu(const QString& name);
 
 // Connects an item to its handler (replacing an earlier one).
 void on_menu_item(const QString& name, std::function<void()> handler);
-// Runs item `name` as a click on it does (its local help first), without its action.
+// Runs the handler of item `name` as a click on the item does (its local help first).
 void run_menu_item(const QString& name);
 
 void set_menu_checked(const QString& name, bool checked);
