@@ -3,6 +3,8 @@
 // not install them) each does nothing.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace zvk {
@@ -34,6 +36,14 @@ struct AppHooks {
   // "Print" of the Options menus (the main window's and every graph window's): an
   // earlier print selection window closes and a new one opens.
   std::function<void()> open_print_form;
+  // An item of the main window's menus run by its object name ("options_gravity"):
+  // the graph windows' Options items run the main window's handlers through it.
+  std::function<void(const QString& item)> run_main_menu_item;
+  // "About Zelvan-Kinetics" of the Help menus.
+  std::function<void()> show_about;
+  // The main window's View Graphs, Graph Tools, Options and Help menus hide while the
+  // enlarged graph shows (false) and come back as they were after it (true).
+  std::function<void(bool shown)> show_main_graph_menus;
 };
 
 AppHooks& app_hooks();

@@ -1,15 +1,20 @@
-// The Graph Tools items of a graph window that change how its graph is shown: the
-// Vertical and Horizontal Scale dialogs, Jog (one series at a time), Markers and
-// Clear. The rules are plain functions; the items act on graph k (1..graph_count).
+// The menus of a graph window beyond View Graphs. Graph Tools: the Vertical and
+// Horizontal Scale dialogs, Jog (one series at a time), Markers, Clear, Calculator,
+// Copy, Enlarge Graph and Spring Constant; Options (the main window's parameter items)
+// and Help. The rules are plain functions; the items act on graph k (1..graph_count).
 #pragma once
 
 #include "graphs/graph_axes.h"
 #include "graphs/graph_set.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <vector>
+
+class QMenuBar;
 
 namespace zvk {
 
@@ -43,6 +48,32 @@ void horizontal_scale(int k);
 void jog_graph(int k);
 void toggle_markers(int k);
 void clear_graph_fits(int k);
+
+// "Calculator": starts the desktop calculator found when the window opened (silent
+// when there is none).
+void start_calculator(int k);
+// "Copy": a picture of graph k at the reduced size, with its labels, on the clipboard.
+void copy_graph(int k);
+// The picture "Copy" puts on the clipboard (null when there is no graph k). Graph k
+// looks as before afterwards.
+QImage graph_copy_picture(int k);
+// "Enlarge Graph": the graph in front (a graph, not the cover sheet or the table) in
+// the enlarged window `temp`.
+void enlarge_graph(int k);
+// "Spring Constant": asks for k and recomputes the PE and TE of this window only.
+void change_spring_constant(int k);
+
+// The mass/spring energy graph (OPTION 7 or 8, TE in slot 1): the one graph whose
+// window offers "Spring Constant".
+bool is_spring_energy_graph(const GraphRecord& g);
+// The energies of a mass/spring energy graph for spring constant `k`: at each graph
+// point, PE (slot 3) = 0.5 k d^2 with d the displacement from equilibrium at the
+// point's data point, and TE (slot 1) = KE (slot 2) + PE, kept as 32-bit floats.
+void apply_spring_constant(GraphRecord& g, double k, const std::vector<float>& displacements);
+
+// A new graph window's menus after Graph Tools: Options and Help; Calculator shown
+// when a calculator was found, Spring Constant on the mass/spring energy graph.
+void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record);
 
 // The local-help texts of the items (caption, empty line, explanation), under the
 // graph window's name and the items' object names.

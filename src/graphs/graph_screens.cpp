@@ -12,6 +12,7 @@
 #include "graphs/graph_page.h"
 #include "graphs/graph_sync.h"
 #include "graphs/slope_tool.h"
+#include "platform/launcher.h"
 #include "platform/painter_surface.h"
 #include "platform/printer.h"
 #include "platform/twips.h"
@@ -138,7 +139,7 @@ class GraphWindow : public QWidget {
  public:
   explicit GraphWindow(const GraphRecord& record);
 
-  void draw();
+  void draw(const PlotBox& box = PlotBox{});
   void print_page();
   void set_view(const GraphAxes& axes, int jog, int markers) {
     axes_ = axes;
@@ -157,6 +158,7 @@ class GraphWindow : public QWidget {
   const QString& time_caption() const { return time_caption_; }
   GraphTools& tools() { return tools_; }
   const GraphRecord& record() const { return record_; }
+  GraphRecord& record() { return record_; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -281,11 +283,15 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   QMenu* tools_menu = bar->addMenu(QStringLiteral("Graph Tools"));
   tools_menu->setObjectName(QStringLiteral("plots_tools"));
   const std::pair<const char*, void (*)(int)> tool_items[] = {
+      {"Calculator", start_calculator},
+      {"Copy", copy_graph},
       {"Jog", jog_graph},
       {"Markers", toggle_markers},
       {"Clear", clear_graph_fits},
+      {"Enlarge Graph", enlarge_graph},
       {"Vertical Scale", vertical_scale},
       {"Horizontal Scale", horizontal_scale},
+      {"Spring Constant", change_spring_constant},
       {"Fit", fit_graph},
   };
   for (const auto& [caption, act] : tool_items) {
@@ -295,13 +301,13 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
       if (const int k = window_index(this)) act(k);
     });
   }
+  add_graph_window_menus(bar, record);
   bar->hide();
 }
 
-void GraphWindow::draw() {
+void GraphWindow::draw(const PlotBox& box) {
   for (QLabel* l : vert_ticks_) l->hide();
   for (QLabel* l : horz_ticks_) l->hide();
-  const PlotBox box;
   PainterSurface& surface = picture_->surface();
   if (surface.size_px() != picture_->size() && !picture_->size().isEmpty()) surface.resize(picture_->size());
   drawn_ = draw_graph(surface, record_, axes_, jog_selection_, marker_mode_, box);
@@ -500,6 +506,7 @@ void open_graph_window(const GraphRecord& record, int index) {
   if (index < 1) return;
   if (static_cast<int>(windows.size()) < index) windows.resize(index);
   close_view(windows[index - 1]);
+  graph_set().calculator_path = find_calculator();
   auto* w = new GraphWindow(record);
   windows[index - 1] = w;
   add_child_window(w, 0, 0, VIEW_WIDTH_TWIPS, GRAPH_HEIGHT_TWIPS);
@@ -649,8 +656,13 @@ bool store_graph_jog(int k, int jog_selection) {
   return true;
 }
 
-void draw_graph_window(int k) {
-  if (GraphWindow* w = window_of(k)) w->draw();
+void draw_graph_window(int k, const PlotBox& box) {
+  if (GraphWindow* w = window_of(k)) w->draw(box);
+}
+
+GraphRecord* graph_window_record(int k) {
+  GraphWindow* w = window_of(k);
+  return w ? &w->record() : nullptr;
 }
 
 void print_graph_page(int k) {

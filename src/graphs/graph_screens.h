@@ -82,8 +82,11 @@ std::optional<GraphView> graph_view(int k);
 // Keep new axes or a new jog for graph k without drawing (the next draw shows them).
 bool store_graph_axes(int k, const GraphAxes& axes);
 bool store_graph_jog(int k, int jog_selection);
-// Redraws graph k from its state (and prints it in print mode).
-void draw_graph_window(int k);
+// Redraws graph k from its state (and prints it in print mode); `box` is where the
+// plot area stands (a smaller one for the clipboard picture).
+void draw_graph_window(int k, const PlotBox& box = PlotBox{});
+// Graph k's own copy of its graph (a tool may change the window's series), or nullptr.
+GraphRecord* graph_window_record(int k);
 // Prints graph k's page as one printer document.
 void print_graph_page(int k);
 // The graph window k holds (its own single-precision copy), or nothing.

@@ -62,7 +62,7 @@ QString find_program(const QString& name) {
 }
 
 QString find_calculator() {
-  for (const char* name : {"gnome-calculator", "kcalc", "qalculate-gtk", "galculator", "mate-calc", "xcalc"}) {
+  for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
     const QString found = launcher().find_executable(QString::fromLatin1(name));
     if (!found.isEmpty()) return found;
   }

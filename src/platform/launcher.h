@@ -31,8 +31,8 @@ std::unique_ptr<LauncherBackend> set_launcher_backend(std::unique_ptr<LauncherBa
 
 bool start_program(const QString& program, const QStringList& arguments);
 bool run_program(const QString& program, const QStringList& arguments, int timeout_ms);
-// The first calculator found on PATH (gnome-calculator, kcalc, qalculate-gtk,
-// galculator, mate-calc, xcalc), or empty.
+// The first calculator found on PATH (gnome-calculator, kcalc, galculator,
+// mate-calc, qalculate-gtk, xcalc), or empty.
 QString find_calculator();
 // A program beside the executable, else on PATH, else empty ("cjpeg").
 QString find_program(const QString& name);

@@ -65,6 +65,13 @@ void PainterSurface::resize(QSize size_px) {
   temporary_ = blank_layer(size_px, pixels_per_inch());
 }
 
+void PainterSurface::restore_layers(const QImage& persistent, const QImage& temporary) {
+  if (device_ || persistent.size() != persistent_.size() || temporary.size() != temporary_.size()) return;
+  flush();
+  persistent_ = persistent;
+  temporary_ = temporary;
+}
+
 QImage PainterSurface::composed_image() const {
   flush();
   QImage out = persistent_;

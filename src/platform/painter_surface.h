@@ -29,6 +29,10 @@ class PainterSurface : public DrawingSurface {
   const QImage& persistent_image() const;
   const QImage& temporary_image() const;
   QImage composed_image() const;
+  // Puts back both layers saved earlier from persistent_image() and temporary_image()
+  // (a window that drew something else for a moment looks as before); ignored when
+  // their size is not the surface's.
+  void restore_layers(const QImage& persistent, const QImage& temporary);
   // Layered: draws both layers into `target` (the widget's rectangle), persistent first.
   void composite(QPainter& painter, const QRectF& target) const;
   // Direct: ends painting on the device (a printer then finishes its document).

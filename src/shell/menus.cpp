@@ -176,6 +176,12 @@ QMenu* main_menu(const QString& name) {
 
 void on_menu_item(const QString& name, std::function<void()> handler) { handlers()[name] = std::move(handler); }
 
+void run_menu_item(const QString& name) {
+  if (explain_in_local_help(MAIN_MENU_WINDOW, name)) return;
+  auto it = handlers().find(name);
+  if (it != handlers().end() && it->second) it->second();
+}
+
 void set_menu_checked(const QString& name, bool checked) {
   QAction* a = menu_item(name);
   if (!a) a = bar_action(name);

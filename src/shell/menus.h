@@ -25,6 +25,8 @@ QMenu* main_menu(const QString& name);
 
 // Connects an item to its handler (replacing an earlier one).
 void on_menu_item(const QString& name, std::function<void()> handler);
+// Runs the handler of item `name` as a click on the item does (its local help first).
+void run_menu_item(const QString& name);
 
 void set_menu_checked(const QString& name, bool checked);
 bool menu_checked(const QString& name);

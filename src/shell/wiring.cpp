@@ -3,6 +3,7 @@
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
 #include "graphs/graph_screens.h"
+#include "shell/main_window.h"
 #include "shell/marking_wiring.h"
 #include "shell/menu_wiring.h"
 #include "shell/menus.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QMenu>
+
+#include <vector>
 
 namespace zvk {
 
@@ -68,6 +71,59 @@ void mirror_tools_menu() {
   menu->menuAction()->setEnabled(tools && !tools->actions().isEmpty());
 }
 
+// The main window's Options menu carries the graph window's Options items while a
+// graph is in front (they explain themselves in local help mode), and its own items
+// otherwise.
+void mirror_options_menu() {
+  QMenu* menu = main_menu(QStringLiteral("options"));
+  if (!menu) return;
+  const int k = graph_set().current_view;
+  QMenu* graph_options = nullptr;
+  if (k >= 1 && k <= graph_set().graph_count()) {
+    if (QWidget* w = graph_window(k)) graph_options = w->findChild<QMenu*>(QStringLiteral("plots_options"));
+  }
+  QList<QAction*> items;
+  if (graph_options) {
+    items = graph_options->actions();
+  } else {
+    // The menu's own items stay its children while another window's items show.
+    for (QAction* a : menu->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+      if (a != menu->menuAction() && a->objectName().startsWith(QLatin1String("options_"))) items << a;
+  }
+  if (menu->actions() == items) return;
+  for (QAction* a : menu->actions()) menu->removeAction(a);
+  menu->addActions(items);
+}
+
+// While the enlarged graph shows, the graph screens' menus are hidden; afterwards each
+// comes back as it was.
+void show_main_graph_menus(bool shown) {
+  struct Saved {
+    QString name;
+    bool visible, enabled;
+  };
+  static std::vector<Saved> saved;
+  if (!shown) {
+    saved.clear();
+    for (const char* name : {"view", "tools", "options", "helpp"}) {
+      QMenu* m = main_menu(QString::fromLatin1(name));
+      if (!m) continue;
+      saved.push_back({m->objectName(), m->menuAction()->isVisible(), m->menuAction()->isEnabled()});
+      m->menuAction()->setVisible(false);
+    }
+    return;
+  }
+  for (const Saved& s : saved) {
+    if (QMenu* m = main_menu(s.name)) {
+      m->menuAction()->setVisible(s.visible);
+      m->menuAction()->setEnabled(s.enabled);
+    }
+  }
+  saved.clear();
+  mirror_tools_menu();
+  mirror_options_menu();
+}
+
 }  // namespace
 
 void install_wiring() {
@@ -84,7 +140,11 @@ void install_wiring() {
   h.view_menus_changed = [] {
     mirror_view_menu();
     mirror_tools_menu();
+    mirror_options_menu();
   };
+  h.run_main_menu_item = run_menu_item;
+  h.show_about = show_about;
+  h.show_main_graph_menus = show_main_graph_menus;
 }
 
 }  // namespace zvk
