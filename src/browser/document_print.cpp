@@ -132,7 +132,9 @@ int DocumentPrint::run(const QString& text, const QString& figure_path) {
   pen(rs_.left_margin, layout_.print_top);
   print_range(title->start, title->length);
   font(rs_.body_size, false, false);
-  pen(rs_.left_margin, y() - 1.75 * rs_.line_height);
+  // The figure goes below the title's last line: drawn from 1.75 lines higher up, it
+  // would cover the title.
+  pen(rs_.left_margin, y());
   if (!figure_path.isEmpty()) print_picture(QImage(figure_path));
 
   int from = title->next_from;

@@ -101,8 +101,11 @@ class LabDocumentTest : public QObject {
     test::click(find_control(QStringLiteral("Browser"), QStringLiteral("Label4")), QPointF(2, 2), Qt::LeftButton);
     QCOMPARE(printer->files.size(), 1);
     QVERIFY(QFileInfo(printer->files[0]).size() > 1000);
-    if (!qEnvironmentVariableIsEmpty("ZVK_KEEP_LAB"))
-      QFile::copy(printer->files[0], QDir(QString::fromLocal8Bit(qgetenv("ZVK_KEEP_LAB"))).filePath("print.pdf"));
+    if (!qEnvironmentVariableIsEmpty("ZVK_KEEP_LAB")) {
+      const QString kept = QDir(QString::fromLocal8Bit(qgetenv("ZVK_KEEP_LAB"))).filePath(QStringLiteral("print.pdf"));
+      QFile::remove(kept);
+      QFile::copy(printer->files[0], kept);
+    }
     // No: the desktop's browser gets the document.
     ScopedFakeLauncher launcher(set_launcher_backend);
     script->answers = {Answer::No};
