@@ -40,12 +40,15 @@ bool make_jpeg(const QString& bitmap_path) {
   const QString jpeg = jpeg_path_for(bitmap_path);
   QFile::remove(jpeg);
   const auto written = [jpeg]() { return QFileInfo(jpeg).size() >= JPEG_MIN_BYTES; };
+  // A close or a new video arriving during the wait ends it quietly.
+  const bool stop_before = state.stop_requested;
+  const auto stopped = [stop_before]() { return state.stop_requested && !stop_before; };
   // A converter that cannot be found or started ends the wait with the same message.
   const bool ok = start_and_wait(find_program(QStringLiteral("cjpeg")), cjpeg_arguments(bitmap_path, jpeg), JPEG_WAIT_MS,
-                                 written) ||
+                                 [&]() { return written() || stopped(); }) &&
                   written();
   set_busy_pointer(false);
-  if (!ok) message_box(jpeg_too_slow_message());
+  if (!ok && !stopped()) message_box(jpeg_too_slow_message());
   return ok;
 }
 

@@ -84,6 +84,7 @@ class LabDocumentTest : public QObject {
         QFile::remove(QDir(keep).filePath(QLatin1String(f)));
         QFile::copy(in_lab(f), QDir(keep).filePath(QLatin1String(f)));
       }
+      b->grab().save(QDir(keep).filePath(QStringLiteral("browser.png")));
     }
 
     // A right click on the figure copies it.
