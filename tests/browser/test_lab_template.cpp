@@ -181,3 +181,25 @@ TEST(DocumentPrint, PenAfterAPicture) {
   EXPECT_DOUBLE_EQ(pen_after_picture(1000, 100, 1.0, 320), 1000 + 1600 - 80);
   EXPECT_DOUBLE_EQ(pen_after_picture(1000, 100, 0.6, 320), 1000 + 1600 - 80);  // finer than a twip
 }
+
+TEST(DocumentPrint, PicturesInTheTextAndAMissingOne) {
+  QTemporaryDir dir;
+  QImage(20, 10, QImage::Format_RGB32).save(QDir(dir.path()).filePath(QStringLiteral("cart.bmp")), "BMP");
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("doc.htm"));
+  ScopedScriptedPrompts script;
+  RecordingSurface page(QSize(816, 1056));
+  print_document_on(page, 12240, 15840, 1.2,
+                    QStringLiteral("<P>a<IMG SRC=\"cart.gif\">b<IMG SRC=\"gone.gif\">never"), path, QString());
+  std::vector<const DrawCall*> images;
+  QString text;
+  for (const DrawCall& c : page.calls()) {
+    if (c.kind == DrawCall::Kind::Image) images.push_back(&c);
+    if (c.kind == DrawCall::Kind::Text) text += c.text;
+  }
+  // cart.gif prints from cart.bmp at 16 twips a pixel; gone.gif ends the range.
+  ASSERT_EQ(images.size(), size_t(1));
+  EXPECT_DOUBLE_EQ(images[0]->x2, 320);
+  EXPECT_DOUBLE_EQ(images[0]->y2, 160);
+  EXPECT_TRUE(text.endsWith(QStringLiteral("ab")));
+  EXPECT_EQ(script->texts(), QStringList{QStringLiteral("File not found")});
+}
