@@ -46,6 +46,9 @@ build=${ZVK_BUILD_DIR:-$here/build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgtest-dev libgmock-dev
   fonts-liberation libeigen3-dev libopencv-imgproc-dev)
+# cjpeg turns a new lab document's figure bitmap into the JPEG that general web
+# browsers show.
+packages+=(libjpeg-turbo-progs)
 # Tests run on Qt's offscreen platform; only starting the program without a display
 # needs an X server.
 no_display=0

@@ -1,5 +1,9 @@
 #include "browser/browser_window.h"
 
+#include "browser/document_print.h"
+#include "browser/figure_snapshot.h"
+#include "browser/lab_template.h"
+
 #include "core/app_hooks.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
@@ -60,7 +64,10 @@ void on_left_click(QWidget* w, std::function<void()> action) {
 
 }  // namespace
 
-BrowserWindow* browser_window() { return g_browser.data(); }
+BrowserWindow* browser_window() {
+  BrowserWindow* b = g_browser.data();
+  return b && !b->closing() ? b : nullptr;
+}
 
 PaneWidget::PaneWidget(RecordingSurface* surface, const std::vector<PlacedImage>* images, QWidget* parent)
     : QWidget(parent), surface_(surface), images_(images) {}
@@ -107,8 +114,26 @@ void PaneWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
+int PaneWidget::image_at(const QPointF& pos) const {
+  for (size_t k = 0; k < images_->size(); ++k) {
+    const PlacedImage& im = (*images_)[k];
+    const QRectF r(twips_to_px(im.left), twips_to_px(im.top), twips_to_px(im.width), twips_to_px(im.height));
+    if (!im.path.isEmpty() && r.contains(pos)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 void PaneWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton && on_right_click) on_right_click();
+  if (event->button() != Qt::RightButton) return;
+  // A right click on a picture copies it (on release); elsewhere it toggles the background.
+  if (image_at(event->position()) >= 0) return;
+  if (on_right_click) on_right_click();
+}
+
+void PaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) return;
+  const int k = image_at(event->position());
+  if (k >= 0) copy_browser_picture(QImage((*images_)[k].path));
 }
 
 QLabel* BrowserWindow::link_label(QWidget* parent, const QString& name, const QString& text, const QColor& color,
@@ -180,6 +205,7 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   image1_ = new QLabel(pane_widgets_[0]);
   image1_->setObjectName(QStringLiteral("Image1"));
   image1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  image1_->installEventFilter(this);
 
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
@@ -205,7 +231,7 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   on_left_click(back_label, [this]() { return_to_video_analysis(); });
   auto* print = link_label(index_pane_, QStringLiteral("Label4"), QStringLiteral("Print"), BLUE);
   print->move(twips_to_px(120), twips_to_px(1080));
-  on_left_click(print, []() { say_not_available_yet(); });
+  on_left_click(print, [this]() { ask_print(); });
   auto* back_button = link_label(index_pane_, QStringLiteral("Command1"), QStringLiteral("<"), QColor(0, 0, 0), 9.75, false);
   back_button->move(twips_to_px(840), twips_to_px(1080));
   on_left_click(back_button, [this]() { back(); });
@@ -353,8 +379,24 @@ void BrowserWindow::load_document() {
     loading->show();
     loading->raise();
   }
-  const QString path = normalize_path(state.browser_document_path);
-  const LoadResult r = zvk::load_document(view_, path, state.browser_mode, normalize_path(state.settings.lab_directory));
+  QString path = normalize_path(state.browser_document_path);
+  LoadResult r = zvk::load_document(view_, path, state.browser_mode, normalize_path(state.settings.lab_directory));
+  // A video's document that does not exist yet may be created from the template
+  // (not in browser mode, and only where its folder exists).
+  const bool can_offer = r == LoadResult::Missing && !state.browser_mode && !QFileInfo::exists(path) &&
+                         QFileInfo(QFileInfo(path).absolutePath()).isDir();
+  if (can_offer) {
+    if (loading) loading->hide();
+    apply_view();
+    if (!offer_new_lab_document()) {
+      set_busy_pointer(false);
+      closing_ = true;
+      close_child_window(this);
+      return;
+    }
+    path = normalize_path(state.browser_document_path);
+    r = zvk::load_document(view_, path, state.browser_mode, normalize_path(state.settings.lab_directory));
+  }
   if (r == LoadResult::Missing)
     message_box(QStringLiteral("Could not find the file ") + path +
                 QStringLiteral(".  Make sure it is in the same directory as the avi file."));
@@ -461,6 +503,36 @@ void BrowserWindow::toggle_background() {
     load_document();
   else
     apply_view();
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The right button over the figure copies it on release; its press must not reach
+  // the pane below (which would toggle the background).
+  const bool press = event->type() == QEvent::MouseButtonPress, release = event->type() == QEvent::MouseButtonRelease;
+  if (watched == image1_ && (press || release) && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (release && !image1_->pixmap().isNull()) copy_browser_picture(QImage(view_.figure_loaded_path));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::ask_print() {
+  const Answer a = message_box(
+      message_lines({QStringLiteral("Yes - Print Now."), QString(),
+                     QStringLiteral("No - This software is not printing correctly, so open this document in my default "
+                                    "browser and I'll print it from there."),
+                     QString(), QStringLiteral("Cancel - I don't really want to print, so get me out of here.")}),
+      Buttons::YesNoCancel);
+  if (a == Answer::Yes) {
+    print_document(view_, normalize_path(state.browser_document_path));
+  } else if (a == Answer::No) {
+    const QString path = normalize_path(state.browser_document_path);
+    if (!path.endsWith(QLatin1String("htm"), Qt::CaseInsensitive)) {
+      message_box(QStringLiteral("This is not an HTML document."));
+      return;
+    }
+    if (!open_with_desktop(path)) message_box(platform_error_text(classify_file_error(path, false)));
+  }
 }
 
 void BrowserWindow::mousePressEvent(QMouseEvent* event) {

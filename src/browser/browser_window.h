@@ -27,8 +27,11 @@ class PaneWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The placed image under `pos` (pixels), or -1.
+  int image_at(const QPointF& pos) const;
   RecordingSurface* surface_;
   const std::vector<PlacedImage>* images_;
 };
@@ -63,9 +66,16 @@ class BrowserWindow : public QWidget {
   void use_your_browser();
   void run_calculator();
   int scroll_value() const;
+  // "Print" (`Label4`): Yes prints with our renderer, No hands the document to the
+  // desktop's browser ("This is not an HTML document." unless it ends in "htm").
+  void ask_print();
+  // True once the window was closed (it is deleted later).
+  bool closing() const { return closing_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // Right-button release on `Image1`: the figure to the clipboard.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void apply_view();
@@ -91,6 +101,7 @@ class BrowserWindow : public QWidget {
   QScrollBar* scroll_ = nullptr;
   QListWidget* list_ = nullptr;
   QString calculator_path_;
+  bool closing_ = false;
 };
 
 // The browser window, when it is open.

@@ -42,12 +42,25 @@ class Pass {
   void set_y(double v) { pane().move_to(x(), v); }
   void draw(const QString& s) { pane().draw_text(s); }
   void newpic_if_low() {
-    if (y() > PANE_LIMIT_Y) picture_newpic(rs_, panes_);
+    if (rs_.printing) {
+      if (y() > rs_.print_bottom) new_page();
+    } else if (y() > PANE_LIMIT_Y) {
+      picture_newpic(rs_, panes_);
+    }
+  }
+  void new_page() {
+    if (panes_.new_page) panes_.new_page();
+  }
+  // Before a printed character: a subscript runs on to the start of a line.
+  void page_end_before_text() {
+    if (y() > rs_.print_bottom && (!rs_.in_subscript || x() == rs_.indent_x)) new_page();
   }
   void apply_tag(const QString& tag, int tag_pos);
   void table_start(int tag_pos);
   void cell_end();
-  void image(const QString& tag);
+  bool image(const QString& tag);
+  void print_tag(const QString& tag, int tag_pos, bool& handled);
+  bool stopped_ = false;
 
   RenderState& rs_;
   RenderPanes& panes_;
@@ -71,6 +84,7 @@ RenderOutcome Pass::run() {
       if (close < 0) break;  // nothing after an open "<" can be drawn
       is_text = false;
       apply_tag(text.mid(cur, close - cur + 1), cur);
+      if (stopped_) return RenderOutcome::Stopped;
       cur = close;
     } else if (ch == QChar(' ') && x() > rs_.wrap_x) {
       pane().move_to(rs_.indent_x, y() + rs_.line_height);
@@ -89,7 +103,10 @@ RenderOutcome Pass::run() {
       is_text = false;
     }
     if (is_text) {
-      newpic_if_low();
+      if (rs_.printing)
+        page_end_before_text();
+      else
+        newpic_if_low();
       if (ch != QChar(' ') || x() != rs_.indent_x) draw(QString(ch));
     }
     if (out_of_range(x()) || out_of_range(y()) || out_of_range(rs_.line_height) ||
@@ -116,6 +133,11 @@ void Pass::apply_tag(const QString& tag, int tag_pos) {
     rs_.indent_x = rs_.left_margin;
     pane().move_to(rs_.indent_x, y() + advance);
   };
+  if (rs_.printing) {
+    bool handled = false;
+    print_tag(tag, tag_pos, handled);
+    if (handled) return;
+  }
 
   if (is("<!pagebreak>")) {
     pane().move_to(rs_.indent_x, y() + 1.5 * lh);
@@ -201,7 +223,7 @@ void Pass::apply_tag(const QString& tag, int tag_pos) {
     pane().set_font_name(QStringLiteral("Times New Roman"));
     pane().set_font_size(local_.saved_symbol_size);
   } else if (rs_.images_enabled && is("<IMG SRC=")) {
-    image(tag);
+    stopped_ = !image(tag);
   } else if (tag.compare(QLatin1String("<FONT FACE=\"SYMBOL\">"), Qt::CaseInsensitive) == 0) {
     rs_.symbol_active = true;
     pane().set_font_name(QStringLiteral("symbol"));
@@ -272,10 +294,98 @@ void Pass::cell_end() {
   pane().move_to(rs_.indent_x, before);
 }
 
-void Pass::image(const QString& tag) {
+void Pass::print_tag(const QString& tag, int tag_pos, bool& handled) {
+  const double lh = rs_.line_height;
+  auto is = [&](const char* entry) { return starts_with_ci(tag, entry); };
+  handled = true;
+  if (is("<!pagebreak>")) {
+    new_page();
+  } else if (is("</P>")) {
+  } else if (is("<li>") && (rs_.ordered_list_active || local_.unordered_list_active)) {
+    const bool ordered = rs_.ordered_list_active;
+    rs_.indent_x = rs_.left_margin + (ordered ? 400 : 300);
+    set_y(y() + lh);
+    if (y() > rs_.print_bottom) new_page();
+    set_x(rs_.left_margin);
+    draw(ordered ? QStringLiteral(" %1.").arg(rs_.list_item_number) : QStringLiteral("*"));
+    set_x(rs_.indent_x);
+    if (ordered) rs_.list_item_number += 1;
+  } else if (is("<SUB>")) {
+    set_y(y() + rs_.script_offset + 48);
+    pane().set_font_size(rs_.script_size);
+    rs_.in_subscript = true;
+  } else if (is("</SUB>")) {
+    set_y(y() - rs_.script_offset - 48);
+    pane().set_font_size(rs_.body_size);
+    rs_.in_subscript = false;
+  } else if (is("<SUP>")) {
+    set_y(y() - (rs_.script_offset - 48));
+    pane().set_font_size(rs_.script_size);
+  } else if (is("</SUP>")) {
+    set_y(y() + (rs_.script_offset - 48));
+    pane().set_font_size(rs_.body_size);
+  } else if (is("<ul>")) {
+    rs_.indent_x = rs_.left_margin + 320;
+    local_.unordered_list_active = true;
+  } else if (rs_.tables_enabled && is("<TABLE")) {
+    const QString& text = rs_.document_text;
+    const int table_end = text.indexOf(QLatin1String("</TABLE"), tag_pos);
+    if (table_end < 0) return;
+    int count = 0;
+    for (int from = tag_pos + 2;;) {
+      const int found = text.indexOf(QLatin1String("<TR>"), from);
+      if (found < 0) break;
+      ++count;
+      if (found >= table_end) break;
+      from = found + 2;
+    }
+    if (y() + lh * count > rs_.print_bottom) new_page();
+  } else if (rs_.tables_enabled && is("</TABLE")) {
+    pane().move_to(rs_.indent_x, y() + lh);
+  } else if (rs_.tables_enabled && is("<TR>")) {
+    local_.row_start_indent = rs_.indent_x;
+    rs_.indent_x += 240;
+    set_y(y() + lh);
+    local_.row_y = y();
+    set_x(rs_.indent_x);
+  } else if (rs_.tables_enabled && is("</TR>")) {
+    rs_.indent_x = local_.row_start_indent;
+    rs_.cell_fraction = 0.25;
+    pane().move_to(rs_.indent_x, local_.row_y);
+  } else if (rs_.tables_enabled && is("</TD>")) {
+    rs_.indent_x -= 160;
+    const double before = y();
+    const double w = (rs_.wrap_x - rs_.left_margin) * rs_.cell_fraction;
+    const double x1 = rs_.indent_x, y1 = before - 0.2 * lh, x2 = rs_.indent_x + w, y2 = before + 0.8 * lh;
+    const QColor c = pane().foreground();
+    pane().line(x1, y1, x2, y1, c);
+    pane().line(x1, y2, x2, y2, c);
+    pane().line(x1, y1, x1, y2, c);
+    pane().line(x2, y1, x2, y2, c);
+    rs_.indent_x += 160 + w;
+    pane().move_to(rs_.indent_x, before);
+  } else if (rs_.symbol_active && is("</FONT>")) {
+    rs_.symbol_active = false;
+    pane().set_font_name(QStringLiteral("Times New Roman"));
+  } else if (tag.compare(QLatin1String("<FONT FACE=\"SYMBOL\">"), Qt::CaseInsensitive) == 0) {
+    rs_.symbol_active = true;
+    pane().set_font_name(QStringLiteral("symbol"));
+  } else if (is("<HR")) {
+    rs_.indent_x = rs_.left_margin;
+    set_y(y() + lh);
+    pane().line(rs_.indent_x, y(), rs_.wrap_x, y(), pane().foreground());
+    pane().move_to(rs_.indent_x, y());
+  } else if (rs_.images_enabled && is("<IMG SRC=")) {
+    stopped_ = !image(tag);
+  } else {
+    handled = false;
+  }
+}
+
+bool Pass::image(const QString& tag) {
   const int q1 = tag.indexOf(QChar('"'));
   const int q2 = q1 < 0 ? -1 : tag.indexOf(QChar('"'), q1 + 1);
-  if (q2 < 0) return;  // not a quoted file name
+  if (q2 < 0) return true;  // not a quoted file name
   const QString quoted = tag.mid(q1 + 1, q2 - q1 - 1);
   const QString name = quoted.left(std::max<qsizetype>(0, quoted.size() - 4));
   const QString path = image_file_for_tag(rs_.document_directory, name);
@@ -284,6 +394,14 @@ void Pass::image(const QString& tag) {
     message_box(platform_error_text(FileError::FileNotFound));
   else
     picture.load(path);
+  if (rs_.printing) {
+    // On paper a missing picture ends the range.
+    if (path.isEmpty()) return false;
+    set_x(rs_.indent_x);
+    set_y(y() + 0.5 * rs_.line_height);
+    if (panes_.print_picture) panes_.print_picture(picture);
+    return true;
+  }
   const double h = picture.isNull() ? 0 : picture.height() * 15.0;
   const double w = picture.isNull() ? 0 : picture.width() * 15.0;
   if (!rs_.single_pane && y() + h > PANE_LIMIT_Y) {
@@ -297,6 +415,7 @@ void Pass::image(const QString& tag) {
   const double keep_x = x();
   if (!picture.isNull()) pane().draw_image(placed.left, placed.top, w, h, picture);
   pane().move_to(keep_x, placed.top + h);
+  return true;
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ struct RenderState {
   // A </TD> before any width was read frames a quarter of the line.
   double cell_fraction = 0.25;
   QString document_directory;
+  // Printing: pane 0 is the page; text or pictures below print_bottom start a new
+  // page (RenderPanes::new_page) and pictures go to RenderPanes::print_picture.
+  bool printing = false;
+  double print_bottom = 0;
+  bool in_subscript = false;
   std::array<QStringList, PANE_COUNT> pane_image_paths;
   std::array<std::vector<PlacedImage>, PANE_COUNT> pane_images;
   int pane_image_count(int pane) const { return static_cast<int>(pane_images[pane].size()); }
@@ -57,10 +62,13 @@ struct RenderState {
 struct RenderPanes {
   std::array<DrawingSurface*, PANE_COUNT> pane{};
   std::array<double, PANE_COUNT> height{};
+  // Printing only: starts a page with its header; prints a picture at the pen.
+  std::function<void()> new_page;
+  std::function<void(const QImage&)> print_picture;
 };
 
-// How a pass ended.
-enum class RenderOutcome { Done, TooLarge };
+// How a pass ended. Stopped: a printed range ended early (a missing picture).
+enum class RenderOutcome { Done, TooLarge, Stopped };
 
 // The file an image tag names, given the document's directory and the name without
 // its extension: the .bmp file, else the .jpg file, else "".
@@ -74,6 +82,9 @@ QString image_file_for_tag(const QString& directory, const QString& name);
 // runs out of range (a pen or line height beyond a billion twips, or not finite)
 // stops the pass and shows "The HTM file is too large."; what was drawn stays. A
 // missing image shows the platform's file-not-found text and the pass goes on.
+// With rs.printing the printer's form of the pass runs: page ends instead of pane
+// ends, "<!pagebreak>" starts a page, no "</P>", the printed script offsets, list,
+// table, cell and rule geometry, and a missing picture ends the range (Stopped).
 RenderOutcome render_section(RenderState& rs, RenderPanes& panes);
 
 // Moves drawing on to the next pane when the state allows it (see render_section).

@@ -2,10 +2,13 @@
 
 #include "platform/app_paths.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 namespace zvk {
@@ -27,6 +30,38 @@ class ProcessLauncher : public LauncherBackend {
       return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  bool start_and_wait(const QString& program, const QStringList& arguments, int timeout_ms,
+                      const std::function<bool()>& done) override {
+    // The process outlives the wait when it is still writing: it deletes itself.
+    auto* p = new QProcess(QCoreApplication::instance());
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) p->deleteLater();
+    });
+    bool ended = false;
+    QObject::connect(p, &QProcess::finished, [&ended]() { ended = true; });
+    QObject::connect(p, &QProcess::errorOccurred, [&ended](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) ended = true;
+    });
+    p->start(program, arguments);
+    QElapsedTimer clock;
+    clock.start();
+    bool result = false;
+    for (;;) {
+      if (done && done()) {
+        result = true;
+        break;
+      }
+      if (ended || clock.elapsed() > timeout_ms) break;
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    // Our two lambdas capture `ended`: cut them before it goes out of scope.
+    QObject::disconnect(p, nullptr, nullptr, nullptr);
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    if (ended || p->state() == QProcess::NotRunning) p->deleteLater();
+    return result || (done && done());
   }
   QString find_executable(const QString& name) override { return QStandardPaths::findExecutable(name); }
   bool open_document(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
@@ -52,6 +87,12 @@ bool start_program(const QString& program, const QStringList& arguments) {
 bool run_program(const QString& program, const QStringList& arguments, int timeout_ms) {
   if (program.isEmpty()) return false;
   return launcher().run(program, arguments, timeout_ms);
+}
+
+bool start_and_wait(const QString& program, const QStringList& arguments, int timeout_ms,
+                    const std::function<bool()>& done) {
+  if (program.isEmpty()) return false;
+  return launcher().start_and_wait(program, arguments, timeout_ms, done);
 }
 
 QString find_program(const QString& name) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@ class LauncherBackend {
   // Runs `program` and waits up to `timeout_ms`, letting events run; true when it ran
   // and exited with 0.
   virtual bool run(const QString& program, const QStringList& arguments, int timeout_ms) = 0;
+  // Starts `program` with `arguments` and waits, letting events run, until `done`
+  // answers true (true), `timeout_ms` have passed, or the program ended or could not
+  // start without `done` having become true (false). A program still running when
+  // the wait ends is left to finish on its own.
+  virtual bool start_and_wait(const QString& program, const QStringList& arguments, int timeout_ms,
+                              const std::function<bool()>& done) = 0;
   // Full path of an executable `name`, or empty.
   virtual QString find_executable(const QString& name) = 0;
   // Opens a document with the desktop's default handler. False when none took it.
@@ -31,6 +38,8 @@ std::unique_ptr<LauncherBackend> set_launcher_backend(std::unique_ptr<LauncherBa
 
 bool start_program(const QString& program, const QStringList& arguments);
 bool run_program(const QString& program, const QStringList& arguments, int timeout_ms);
+bool start_and_wait(const QString& program, const QStringList& arguments, int timeout_ms,
+                    const std::function<bool()>& done);
 // The first calculator found on PATH (gnome-calculator, kcalc, galculator,
 // mate-calc, qalculate-gtk, xcalc), or empty.
 QString find_calculator();
@@ -43,7 +52,7 @@ bool open_with_desktop(const QString& path);
 class FakeLauncher : public LauncherBackend {
  public:
   struct Call {
-    QString kind;  // "start", "run" or "open"
+    QString kind;  // "start", "run", "wait" or "open"
     QString program;
     QStringList arguments;
   };
@@ -55,6 +64,14 @@ class FakeLauncher : public LauncherBackend {
     calls.push_back({QStringLiteral("run"), program, arguments});
     return run_result;
   }
+  // Runs `on_wait` (a test's stand-in for the program's work) and answers `done`
+  // at once: a timeout costs no time.
+  bool start_and_wait(const QString& program, const QStringList& arguments, int,
+                      const std::function<bool()>& done) override {
+    calls.push_back({QStringLiteral("wait"), program, arguments});
+    if (on_wait) on_wait(program, arguments);
+    return done && done();
+  }
   QString find_executable(const QString& name) override {
     for (const auto& [n, path] : executables)
       if (n == name) return path;
@@ -65,6 +82,7 @@ class FakeLauncher : public LauncherBackend {
     return open_result;
   }
   std::vector<Call> calls;
+  std::function<void(const QString&, const QStringList&)> on_wait;
   std::vector<std::pair<QString, QString>> executables;
   bool start_result = true, run_result = true, open_result = true;
 };
