@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -114,6 +115,7 @@ struct FfmpegDecoder::Impl {
   QSize display;
   Converter converter;
   SwsContext* grey_sws = nullptr;  // frame -> GRAY8 at the unrotated display size
+  std::vector<uint8_t> grey_lut;   // limited-range luma -> 0..255
   Counters counters;
   IndexSource index_source = IndexSource::scan;
 
@@ -784,12 +786,36 @@ void FfmpegDecoder::current_grey(QImage& into) {
     into.fill(0);
     return;
   }
-  const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
-  d_->grey_sws = sws_getCachedContext(d_->grey_sws, f->width, f->height, fmt, plain.width(), plain.height(),
-                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
   QImage upright = d_->rotation == 0 ? std::move(into) : QImage();
   if (upright.size() != plain || upright.format() != QImage::Format_Grayscale8 || upright.isDetached() == false)
     upright = QImage(plain, QImage::Format_Grayscale8);
+  // Planar YUV (or grey) stored at the size shown: the luma plane is the grey image,
+  // copied row by row (limited range stretched to 0..255) without the scaler.
+  const AVComponentDescriptor& luma = desc->comp[0];
+  const bool planar = (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || desc->nb_components == 1;
+  if (planar && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && luma.plane == 0 && luma.step == 1 &&
+      luma.depth == 8 && luma.shift == 0 && luma.offset == 0 && f->width == plain.width() &&
+      f->height == plain.height()) {
+    const bool full = is_full_range(f);
+    if (!full && d_->grey_lut.empty()) {
+      d_->grey_lut.resize(256);
+      for (int v = 0; v < 256; ++v) d_->grey_lut[v] = static_cast<uint8_t>(std::clamp((v - 16) * 255 / 219.0 + 0.5, 0.0, 255.0));
+    }
+    for (int y = 0; y < f->height; ++y) {
+      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0];
+      uint8_t* dst = upright.scanLine(y);
+      if (full) {
+        std::memcpy(dst, src, static_cast<std::size_t>(f->width));
+      } else {
+        for (int x = 0; x < f->width; ++x) dst[x] = d_->grey_lut[src[x]];
+      }
+    }
+    into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
+    return;
+  }
+  const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
+  d_->grey_sws = sws_getCachedContext(d_->grey_sws, f->width, f->height, fmt, plain.width(), plain.height(),
+                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!d_->grey_sws) {
     upright.fill(0);
   } else {

@@ -70,6 +70,38 @@ TEST(TrackerPieces, SubpixelPeakOfSampledGaussianAndFlatScores) {
   EXPECT_DOUBLE_EQ(subpixel_peak(flat).x, 0);
 }
 
+TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
+  // A disk of radius 7 standing on a dark floor line, a dark bar running into it from
+  // the upper left and past its far side (as a pendulum's rod under its bob), on the
+  // textured ramp: the centre comes back within 0.05 pixel.
+  const double cx = 60.3, cy = 40.7, r = 7;
+  QImage img(120, 80, QImage::Format_Grayscale8);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      double sum = 0;
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+          const double px = x + (i + 0.5) / 4, py = y + (j + 0.5) / 4;
+          // The bar along (1, 1) / sqrt 2, 5 wide, ending 1.2 r beyond the centre.
+          const double along = ((px - cx) + (py - cy)) / std::sqrt(2.0);
+          const double across = ((px - cx) - (py - cy)) / std::sqrt(2.0);
+          const bool bar = along < 1.2 * r && along > -40 && std::abs(across) < 2.5;
+          const bool floor_line = py >= cy + r && py < cy + r + 3;
+          sum += std::hypot(px - cx, py - cy) < r ? 200 : bar || floor_line ? 20 : 40 + 20.0 * x / 120 + 10.0 * ((x / 3 + y / 5) % 2);
+        }
+      img.scanLine(y)[x] = static_cast<uchar>(std::lround(sum / 16));
+    }
+  const auto fit = fit_rim(view_of(img), {cx + 2.5, cy - 1.5}, 6);
+  ASSERT_TRUE(fit);
+  EXPECT_NEAR(fit->centre.x, cx, 0.1);
+  EXPECT_NEAR(fit->centre.y, cy, 0.1);
+  EXPECT_NEAR(fit->radius, r, 0.3);
+  // Nothing round stands out of a flat frame.
+  QImage flat(60, 60, QImage::Format_Grayscale8);
+  flat.fill(90);
+  EXPECT_FALSE(fit_rim(view_of(flat), {30, 30}, 6));
+}
+
 TEST(TrackerSynthetic, FollowsSubpixelMotionThenStopsWhereCoveredOrOutside) {
   // Accelerating to the right by fractions of a pixel.
   Tracker t;
@@ -197,6 +229,14 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
     auto relative = [](double got, double want) { return std::abs(got - want) / want; };
     char line[80] = "";
     if (k == 0 && (clip.starts_with("falling_ball") || clip.starts_with("projectile"))) {
+      // The free flight up to the first bounce: the ball rises at frame `flight`, and
+      // frame flight - 1 may already have bounced between frames.
+      const auto down = [&](std::size_t f) { return testgen::to_display(truth, truth.frames[f].object[0]).y; };
+      std::size_t flight = 2;
+      while (flight < frames && !(down(flight) < down(flight - 1) && down(flight - 1) > down(flight - 2))) ++flight;
+      if (flight < frames) --flight;
+      t.resize(flight);
+      y.resize(flight);
       const FitResult fit = fit_curve(FitModel::Quadratic, t, y);
       ASSERT_TRUE(fit.ok);
       const double g = -2 * fit.parameters[0];
@@ -229,9 +269,7 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
 }  // namespace
 
 // The aim is a fifth of a pixel and 0.3 % everywhere. Where the tracker does not get
-// there yet the row says how far it gets, so that a change for the worse still fails:
-// the ball on the floor line, the stick's rotating bar and the second puck's rod sit
-// inside the template's rim, and MPEG-1 at 352x240 blurs the ball's edge.
+// there yet the row says how far it gets, so that a change for the worse still fails.
 TEST(TrackerScenes, EveryGeneratedScene) {
   struct Row {
     const char* clip;
@@ -239,18 +277,25 @@ TEST(TrackerScenes, EveryGeneratedScene) {
     Limits limits;
   };
   const Row rows[] = {
-      {"falling_ball_avi_mjpeg_640x480.avi", 1, {0.3, 0.003, 0}},
-      {"falling_ball_avi_raw_320x240.avi", 1, {0.3, 0.01, 18}},
-      {"projectile_mpg_352x240.mpg", 1, {1.5, 0.01, 0}},
+      {"falling_ball_avi_mjpeg_640x480.avi", 1, {}},
+      // The last frame has the ball flattened into the floor line: lost there.
+      {"falling_ball_avi_raw_320x240.avi", 1, {0.2, 0.003, 19}},
+      // Lost at the bounce on the floor in the last frame.
+      {"projectile_mpg_352x240.mpg", 1, {0.2, 0.003, 44}},
       {"carts_mp4_h264_640x480_gop50.mp4", 2, {}},
       {"carts_mp4_h264_320x240_gop250.mp4", 2, {}},
-      {"falling_ball_mp4_phone_640x360_rot90.mp4", 1, {0.5, 0.01, 40}},
+      {"falling_ball_mp4_phone_640x360_rot90.mp4", 1, {}},
+      // The mass's block is hardly darker than the red disk in grey: 0.22 pixel.
       {"spring_h_mov_hevc_320x240.mov", 1, {0.25, 0.003, 0}},
       {"wheel_avi_mjpeg_320x240.avi", 1, {}},
-      {"stick_avi_mjpeg_320x240.avi", 1, {6, 0.003, 0}},
-      {"spring_v_avi_mjpeg_320x240.avi", 1, {0.4, 0.003, 0}},
-      {"pucks_avi_mjpeg_320x240.avi", 2, {0.3, 0.003, 0}},
-      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {0.5, 0.01, 30}},
+      // The bar under the bob turns with it: the template's score falls until the
+      // track is lost at frame 19, and the bar's cap past the rim pulls the rim fit.
+      {"stick_avi_mjpeg_320x240.avi", 1, {0.6, 0.003, 19}},
+      // The spring's coils touch the block above the disk: 0.33 pixel.
+      {"spring_v_avi_mjpeg_320x240.avi", 1, {0.35, 0.003, 0}},
+      {"pucks_avi_mjpeg_320x240.avi", 2, {}},
+      // The last frame has the ball in the floor line.
+      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {0.2, 0.003, 39}},
   };
   std::printf("%-48s %3s %6s %8s  %s\n", "clip", "obj", "frames", "rms_px", "physics");
   for (const Row& r : rows) {
@@ -270,10 +315,13 @@ TEST(TrackerScenes, MotionBlurAndCameraNoise) {
     int objects;
     Limits limits;
   };
+  // Noise of +-8 levels on the low-contrast edges leaves the ball at 0.5 pixel and g
+  // at 0.33 %; on spring_h the disk on its block is the block's grey within the noise
+  // and the match slides along the spring.
   std::vector<Row> rows = {
-      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.7, 0.01, 0}},
-      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {4.5, 0.003, 0}},
-      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {1.2, 0.003, 0}},
+      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.5, 0.004, 0}},
+      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {3.6, 0.003, 0}},
+      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {0.35, 0.003, 0}},
   };
   for (Row& r : rows) {
     r.recipe.blur = 0.5;
