@@ -96,11 +96,17 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   zvk::Tracker tracker;
   dec->seek(0);
-  dec->current_grey(grey);
+  // As the program does: the grey image where the object stands out most.
+  using zvk::GreyChannel;
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage greys[3];
+  for (int c = 0; c < 3; ++c) dec->current_grey(greys[c], channels[c]);
+  const GreyChannel channel = channels[zvk::pick_channel({view_of(greys[0]), view_of(greys[1]), view_of(greys[2])}, at)];
+  dec->current_grey(grey, channel);
   tracker.start(view_of(grey), at);
   for (int i = 1; i < frames; ++i) {
     dec->seek(i);
-    dec->current_grey(grey);
+    dec->current_grey(grey, channel);
     const zvk::TrackResult r = tracker.next(view_of(grey));
     if (r.status == zvk::TrackStatus::found) {
       ++found;
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
   std::printf("frames %d\n", frames);
   std::printf("frame_size %dx%d\n", grey.width(), grey.height());
   std::printf("template_radius %d\n", tracker.template_radius());
+  std::printf("channel %d\n", static_cast<int>(channel));
   std::printf("decode_fps %.1f\n", decode);
   std::printf("track_fps %.1f\n", track);
   std::printf("frames_found %d\n", found);

@@ -217,6 +217,56 @@ std::optional<RimFit> fit_rim(const GreyView& view, PixelPoint guess, double rad
   return fit;
 }
 
+namespace {
+
+// How far the level under `at` stands from the median level of a ring just outside
+// the object there (a bar or line crossing the ring moves the median little), as a
+// multiple of the ring's own spread; 0 where no object stands out by 20 levels.
+double object_contrast(const GreyView& view, PixelPoint at) {
+  if (!usable(view) || !inside(view, at)) return 0;
+  const cv::Mat frame = wrap(view);
+  const double r = object_radius(frame, at, std::max(8, std::min(view.width, view.height) / 6));
+  if (r < 2) return 0;
+  const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+  const int reach = static_cast<int>(std::ceil(r + 4));
+  std::vector<int> inner, ring;
+  for (int y = cy - reach; y <= cy + reach; ++y)
+    for (int x = cx - reach; x <= cx + reach; ++x) {
+      if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
+      const double d = std::hypot(x - cx, y - cy);
+      const int v = frame.at<std::uint8_t>(y, x);
+      if (d <= 0.5 * r) inner.push_back(v);
+      else if (d >= r + 1.5 && d <= r + 4) ring.push_back(v);
+    }
+  if (inner.empty() || ring.size() < 8) return 0;
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const int around = median(ring);
+  const int step = std::abs(median(inner) - around);
+  if (step < 20) return 0;
+  // Against how much the surroundings vary themselves (texture, noise).
+  for (int& v : ring) v = std::abs(v - around);
+  return step / (2.0 + median(ring));
+}
+
+}  // namespace
+
+std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at) {
+  std::size_t best = 0;
+  const double first = channels.empty() ? 0 : object_contrast(channels[0], at);
+  double most = first;
+  for (std::size_t k = 1; k < channels.size(); ++k) {
+    const double c = object_contrast(channels[k], at);
+    if (c > 1.5 * first && c > most) {
+      best = k;
+      most = c;
+    }
+  }
+  return best;
+}
+
 PixelPoint predict_next(const std::vector<PixelPoint>& p) {
   const std::size_t n = p.size();
   if (n >= 3) {
@@ -298,7 +348,13 @@ struct Tracker::Impl {
       cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED);
     else
       cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED, t.weights);
-    cv::patchNaNs(out->scores, -1);  // flat patches have no correlation
+    // Flat patches (a colour difference over grey background) have no correlation:
+    // their scores come out NaN or infinite.
+    for (int y = 0; y < out->scores.rows; ++y) {
+      float* row = out->scores.ptr<float>(y);
+      for (int x = 0; x < out->scores.cols; ++x)
+        if (!(std::abs(row[x]) <= 1.001f)) row[x] = -1;
+    }
     cv::minMaxLoc(out->scores, nullptr, &out->best, nullptr, &out->peak);
     if (!std::isfinite(out->best)) out->best = -1;
     PixelPoint sub;
@@ -402,9 +458,11 @@ TrackResult Tracker::next(const GreyView& frame) {
     Match wider;
     if (Impl::search(image, d.current, predicted, 3 * m, &wider) && wider.best >= found.best) found = wider;
   }
-  if (found.best < d.s.stop_score && known >= 2) {
+  if (found.best < d.s.refresh_score && known >= 2) {
     // A bounce turns the motion round where no prediction sees it coming: look again
-    // around the last position, as far as the last step and the margin reach.
+    // around the last position, as far as the last step and the margin reach. (A
+    // poor best where the object was predicted may be a part of it at the window's
+    // edge.)
     const PixelPoint& last = d.path.back();
     const int reach = static_cast<int>(std::ceil(std::hypot(predicted.x - last.x, predicted.y - last.y))) + m;
     Match around;
@@ -437,7 +495,7 @@ TrackResult Tracker::next(const GreyView& frame) {
     const auto fit = fit_rim(frame, guess, d.rim);
     if (fit && std::hypot(fit->centre.x - guess.x, fit->centre.y - guess.y) < d.rim) {
       result.at = {fit->centre.x + d.offset.x, fit->centre.y + d.offset.y};
-      placed = fit->residual < 0.5;
+      placed = fit->residual < 0.8;
     }
   }
   d.path.push_back(result.at);

@@ -108,6 +108,12 @@ struct RimFit {
 };
 std::optional<RimFit> fit_rim(const GreyView& frame, PixelPoint guess, double radius);
 
+// Of several grey images of one frame (its luma first, then colour differences), the
+// one in which the object under `at` stands out most from what is just around it: its
+// index. The first is kept unless another shows the object with clearly more contrast
+// (a red ball on a grey of its own brightness). 0 also when `channels` is empty.
+std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at);
+
 // Why tracking stopped at `frame`, as the program says it.
 std::string track_stop_message(TrackStatus status, int frame);
 

@@ -102,6 +102,23 @@ TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
   EXPECT_FALSE(fit_rim(view_of(flat), {30, 30}, 6));
 }
 
+TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
+  // A disk of the background's brightness is lost in the luma's texture; in a colour
+  // difference it stands alone on flat grey. A white disk keeps the luma.
+  QImage textured(120, 80, QImage::Format_Grayscale8), flat(120, 80, QImage::Format_Grayscale8);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) textured.scanLine(y)[x] = static_cast<uchar>(90 + 30 * ((x / 4 + y / 4) % 2));
+  flat.fill(128);
+  QImage red = flat.copy();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (std::hypot(x + 0.5 - 60, y + 0.5 - 40) < 7) red.scanLine(y)[x] = 220;
+  EXPECT_EQ(pick_channel({view_of(textured), view_of(flat), view_of(red)}, {60, 40}), 2u);
+  const QImage bright = disk_frame(120, 80, 60, 40, 7);
+  EXPECT_EQ(pick_channel({view_of(bright), view_of(flat), view_of(flat)}, {60, 40}), 0u);
+  EXPECT_EQ(pick_channel({}, {60, 40}), 0u);
+}
+
 TEST(TrackerSynthetic, FollowsSubpixelMotionThenStopsWhereCoveredOrOutside) {
   // Accelerating to the right by fractions of a pixel.
   Tracker t;
@@ -155,17 +172,21 @@ struct SceneCheck {
 std::vector<std::optional<PixelPoint>> track_clip(FfmpegDecoder& dec, const testgen::GroundTruth& truth, int k,
                                                   double sx, double sy) {
   std::vector<std::optional<PixelPoint>> out(truth.frames.size());
-  QImage grey;
+  // As the program does: the grey image where the object stands out most.
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage grey[3];
   dec.seek(0);
-  dec.current_grey(grey);
+  for (int c = 0; c < 3; ++c) dec.current_grey(grey[c], channels[c]);
   const testgen::PointPx p0 = testgen::to_display(truth, truth.frames[0].object[k]);
+  const PixelPoint at{p0.x * sx, p0.y * sy};
+  const std::size_t pick = pick_channel({view_of(grey[0]), view_of(grey[1]), view_of(grey[2])}, at);
   Tracker t;
-  if (!t.start(view_of(grey), {p0.x * sx, p0.y * sy})) return out;
+  if (!t.start(view_of(grey[pick]), at)) return out;
   out[0] = t.path()[0];
   for (std::size_t f = 1; f < truth.frames.size(); ++f) {
     dec.seek(static_cast<int>(f));
-    dec.current_grey(grey);
-    const TrackResult r = t.next(view_of(grey));
+    dec.current_grey(grey[0], channels[pick]);
+    const TrackResult r = t.next(view_of(grey[0]));
     if (r.status != TrackStatus::found) break;
     out[f] = r.at;
   }
@@ -184,7 +205,7 @@ double unwrap(double a, double previous) {
 struct Limits {
   double rms_px = 0.2;        // the aim: a fifth of a pixel
   double physics = 0.003;     // g, k, omega within 0.3 %
-  int tracked_frames = 0;     // 0: every frame; else at least this many from the start
+  int tracked_frames = 0;     // 0: every frame; else this many from the start, the rest not scored
 };
 
 void check_scene(const std::string& path, const std::string& clip, const testgen::GroundTruth& truth, int objects,
@@ -207,7 +228,7 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
       std::size_t reached = 0;
       while (reached < frames && tracked[k][reached]) ++reached;
       ASSERT_GE(reached, std::size_t(limits.tracked_frames)) << "object " << k + 1;
-      frames = reached;
+      frames = std::size_t(limits.tracked_frames);
     }
     for (std::size_t f = 0; f < frames; ++f) {
       ASSERT_TRUE(tracked[k][f]) << "object " << k + 1 << " lost at frame " << f;
@@ -268,8 +289,7 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
 
 }  // namespace
 
-// The aim is a fifth of a pixel and 0.3 % everywhere. Where the tracker does not get
-// there yet the row says how far it gets, so that a change for the worse still fails.
+// A fifth of a pixel and 0.3 % everywhere, every frame tracked.
 TEST(TrackerScenes, EveryGeneratedScene) {
   struct Row {
     const char* clip;
@@ -278,24 +298,17 @@ TEST(TrackerScenes, EveryGeneratedScene) {
   };
   const Row rows[] = {
       {"falling_ball_avi_mjpeg_640x480.avi", 1, {}},
-      // The last frame has the ball flattened into the floor line: lost there.
-      {"falling_ball_avi_raw_320x240.avi", 1, {0.2, 0.003, 19}},
-      // Lost at the bounce on the floor in the last frame.
-      {"projectile_mpg_352x240.mpg", 1, {0.2, 0.003, 44}},
+      {"falling_ball_avi_raw_320x240.avi", 1, {}},
+      {"projectile_mpg_352x240.mpg", 1, {}},
       {"carts_mp4_h264_640x480_gop50.mp4", 2, {}},
       {"carts_mp4_h264_320x240_gop250.mp4", 2, {}},
       {"falling_ball_mp4_phone_640x360_rot90.mp4", 1, {}},
-      // The mass's block is hardly darker than the red disk in grey: 0.22 pixel.
-      {"spring_h_mov_hevc_320x240.mov", 1, {0.25, 0.003, 0}},
+      {"spring_h_mov_hevc_320x240.mov", 1, {}},
       {"wheel_avi_mjpeg_320x240.avi", 1, {}},
-      // The bar under the bob turns with it: the template's score falls until the
-      // track is lost at frame 19, and the bar's cap past the rim pulls the rim fit.
-      {"stick_avi_mjpeg_320x240.avi", 1, {0.6, 0.003, 19}},
-      // The spring's coils touch the block above the disk: 0.33 pixel.
-      {"spring_v_avi_mjpeg_320x240.avi", 1, {0.35, 0.003, 0}},
+      {"stick_avi_mjpeg_320x240.avi", 1, {}},
+      {"spring_v_avi_mjpeg_320x240.avi", 1, {}},
       {"pucks_avi_mjpeg_320x240.avi", 2, {}},
-      // The last frame has the ball in the floor line.
-      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {0.2, 0.003, 39}},
+      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {}},
   };
   std::printf("%-48s %3s %6s %8s  %s\n", "clip", "obj", "frames", "rms_px", "physics");
   for (const Row& r : rows) {
@@ -306,7 +319,7 @@ TEST(TrackerScenes, EveryGeneratedScene) {
 
 TEST(TrackerScenes, MotionBlurAndCameraNoise) {
   // Made here: the shared test set stays as it is. Half a frame of blur and noise of
-  // +-8 levels; as above, the rows say how far the tracker gets.
+  // +-8 levels.
   using testgen::Format;
   using testgen::Scene;
   const QString dir = test::scratch_dir();
@@ -315,13 +328,13 @@ TEST(TrackerScenes, MotionBlurAndCameraNoise) {
     int objects;
     Limits limits;
   };
-  // Noise of +-8 levels on the low-contrast edges leaves the ball at 0.5 pixel and g
-  // at 0.33 %; on spring_h the disk on its block is the block's grey within the noise
-  // and the match slides along the spring.
+  // The ball's last frame is exposed across its bounce on the floor: the streak, down
+  // and back up, has its middle above where the ball is half way through the
+  // exposure (2.3 pixels), so only the frames before count.
   std::vector<Row> rows = {
-      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.5, 0.004, 0}},
-      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {3.6, 0.003, 0}},
-      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {0.35, 0.003, 0}},
+      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.2, 0.003, 39}},
+      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {}},
+      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {}},
   };
   for (Row& r : rows) {
     r.recipe.blur = 0.5;
