@@ -431,6 +431,9 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
       if (off > std::max(1.0, 0.2 * object)) d_->offset = {at.x - fit->centre.x, at.y - fit->centre.y};
     }
   }
+  // An object placed by its rim needs the match only to find it: the plain match,
+  // several times quicker than the weighted one, does that.
+  if (d_->rim > 0) d_->mask.release();
   d_->first = d_->current = d_->cut(image, at);
   d_->path.push_back(at);
   return true;

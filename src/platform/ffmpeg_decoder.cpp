@@ -794,23 +794,54 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
     first = std::min(static_cast<int>(c), std::max(0, n - 2));
     weight = n > 1 ? static_cast<int>(std::lround((c - first) * 256)) : 0;
   };
-  std::vector<int> x0(static_cast<std::size_t>(out.width())), ax(x0.size());
-  for (int x = 0; x < out.width(); ++x) place(width, (x - site_x) / sub_x, x0[x], ax[x]);
+  const int out_w = out.width(), out_h = out.height();
+  std::vector<int> x0(static_cast<std::size_t>(out_w)), ax(x0.size());
+  for (int x = 0; x < out_w; ++x) place(width, (x - site_x) / sub_x, x0[x], ax[x]);
   uint8_t lut[256];
   for (int v = 0; v < 256; ++v)
     lut[v] = static_cast<uint8_t>(full ? v : std::clamp(128 + (v - 128) * 255.0 / 224.0 + 0.5, 0.0, 255.0));
   std::vector<int> row(static_cast<std::size_t>(width) + 1);
-  for (int y = 0; y < out.height(); ++y) {
+  const int* cols = x0.data();
+  const int* weights = ax.data();
+  int* blend = row.data();
+  for (int y = 0; y < out_h; ++y) {
     int y0 = 0, ay = 0;
     place(height, (y - site_y) / sub_y, y0, ay);
     const uint8_t* r0 = plane + static_cast<std::ptrdiff_t>(y0) * stride;
     const uint8_t* r1 = height > 1 ? r0 + stride : r0;
-    for (int i = 0; i < width; ++i) row[i] = r0[i] * (256 - ay) + r1[i] * ay;
-    row[width] = row[width - 1];
+    if (ay == 0) {
+      for (int i = 0; i < width; ++i) blend[i] = r0[i] << 8;
+    } else {
+      for (int i = 0; i < width; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
+    }
+    blend[width] = blend[width - 1];
     uint8_t* dst = out.scanLine(y);
-    for (int x = 0; x < out.width(); ++x) {
-      const int i = x0[x];
-      dst[x] = lut[(row[i] * (256 - ax[x]) + row[i + 1] * ax[x] + (1 << 15)) >> 16];
+    const auto one = [&](int x) {
+      const int i = cols[x];
+      dst[x] = lut[(blend[i] * 256 + (blend[i + 1] - blend[i]) * weights[x] + (1 << 15)) >> 16];
+    };
+    if (sub_x == 2 && out_w >= 8) {
+      // Two pixels a sample: away from the edges each of the pair has the same
+      // samples and weights relative to its pair's sample.
+      const int first_even = cols[2] - 1, first_odd = cols[3] - 1, we = weights[2], wo = weights[3];
+      const int pairs = std::min(out_w / 2 - 1, width - 2);
+      for (int x = 0; x < 2; ++x) one(x);
+      const int* e = blend + first_even;
+      const int* o = blend + first_odd;
+      if (full) {
+        for (int p = 1; p < pairs; ++p) {
+          dst[2 * p] = static_cast<uint8_t>((e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16);
+          dst[2 * p + 1] = static_cast<uint8_t>((o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16);
+        }
+      } else {
+        for (int p = 1; p < pairs; ++p) {
+          dst[2 * p] = lut[(e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16];
+          dst[2 * p + 1] = lut[(o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16];
+        }
+      }
+      for (int x = 2 * pairs; x < out_w; ++x) one(x);
+    } else {
+      for (int x = 0; x < out_w; ++x) one(x);
     }
   }
 }
