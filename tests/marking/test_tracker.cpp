@@ -117,6 +117,29 @@ TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
   const QImage bright = disk_frame(120, 80, 60, 40, 7);
   EXPECT_EQ(pick_channel({view_of(bright), view_of(flat), view_of(flat)}, {60, 40}), 0u);
   EXPECT_EQ(pick_channel({}, {60, 40}), 0u);
+
+  // Followed in that colour difference, a disk alone on flat grey is found where it is.
+  const auto red_at = [&](double cx) {
+    QImage f = flat.copy();
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        int in = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i) in += std::hypot(x + (i + 0.5) / 4 - cx, y + (j + 0.5) / 4 - 40.3) < 7;
+        f.scanLine(y)[x] = static_cast<uchar>(128 + 92 * in / 16);
+      }
+    return f;
+  };
+  Tracker t;
+  const QImage r0 = red_at(30.2);
+  ASSERT_TRUE(t.start(view_of(r0), {30.2, 40.3}));
+  for (int i = 1; i < 8; ++i) {
+    const QImage f = red_at(30.2 + 6.5 * i);
+    const TrackResult r = t.next(view_of(f));
+    ASSERT_EQ(r.status, TrackStatus::found) << i;
+    EXPECT_NEAR(r.at.x, 30.2 + 6.5 * i, 0.1) << i;
+    EXPECT_NEAR(r.at.y, 40.3, 0.1) << i;
+  }
 }
 
 TEST(TrackerSynthetic, FollowsSubpixelMotionThenStopsWhereCoveredOrOutside) {
