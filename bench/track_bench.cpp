@@ -96,12 +96,26 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   zvk::Tracker tracker;
   dec->seek(0);
-  dec->current_grey(grey);
+  // As the program does: the grey image where the object stands out most.
+  using zvk::GreyChannel;
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage greys[3];
+  for (int c = 0; c < 3; ++c) dec->current_grey(greys[c], channels[c]);
+  const GreyChannel channel = channels[zvk::pick_channel({view_of(greys[0]), view_of(greys[1]), view_of(greys[2])}, at)];
+  dec->current_grey(grey, channel);
   tracker.start(view_of(grey), at);
+  // Where the time goes, per frame: decoding, making the grey image, the tracker.
+  double t_seek = 0, t_grey = 0, t_next = 0;
   for (int i = 1; i < frames; ++i) {
+    auto t0 = Clock::now();
     dec->seek(i);
-    dec->current_grey(grey);
+    t_seek += seconds_since(t0);
+    t0 = Clock::now();
+    dec->current_grey(grey, channel);
+    t_grey += seconds_since(t0);
+    t0 = Clock::now();
     const zvk::TrackResult r = tracker.next(view_of(grey));
+    t_next += seconds_since(t0);
     if (r.status == zvk::TrackStatus::found) {
       ++found;
       if (std::size_t(i) < truth.size())
@@ -118,11 +132,15 @@ int main(int argc, char** argv) {
   std::printf("frames %d\n", frames);
   std::printf("frame_size %dx%d\n", grey.width(), grey.height());
   std::printf("template_radius %d\n", tracker.template_radius());
+  std::printf("channel %d\n", static_cast<int>(channel));
   std::printf("decode_fps %.1f\n", decode);
   std::printf("track_fps %.1f\n", track);
   std::printf("frames_found %d\n", found);
   std::printf("restarts %d\n", restarts);
   std::printf("worst_axis_error_px %.3f\n", worst_error);
+  std::printf("decode_ms_per_frame %.3f\n", 1e3 * t_seek / frames);
+  std::printf("grey_ms_per_frame %.3f\n", 1e3 * t_grey / frames);
+  std::printf("tracker_ms_per_frame %.3f\n", 1e3 * t_next / frames);
   std::printf("track_to_decode_ratio %.3f\n", track / decode);
   return 0;
 }

@@ -68,7 +68,204 @@ double object_radius(const cv::Mat& frame, PixelPoint at, int reach) {
   return edges[edges.size() / 2];
 }
 
+// Bilinear sample at a point in `f`'s own pixels (pixel centres at + 0.5); NaN outside.
+double sample(const cv::Mat& f, double x, double y) {
+  const double u = x - 0.5, v = y - 0.5;
+  const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+  if (i < 0 || j < 0 || i + 1 >= f.cols || j + 1 >= f.rows) return std::nan("");
+  const double a = u - i, b = v - j;
+  const float* r0 = f.ptr<float>(j);
+  const float* r1 = f.ptr<float>(j + 1);
+  return (1 - b) * ((1 - a) * r0[i] + a * r0[i + 1]) + b * ((1 - a) * r1[i] + a * r1[i + 1]);
+}
+
+// d = R + dx ux + dy uy over the rays marked in `keep`, least squares: {R, dx, dy}.
+// False when the rays do not fix the three.
+bool solve_circle(const std::vector<double>& ux, const std::vector<double>& uy, const std::vector<double>& d,
+                  const std::vector<char>& keep, double out[3]) {
+  double m[3][3] = {}, r[3] = {};
+  for (std::size_t k = 0; k < d.size(); ++k) {
+    if (!keep[k]) continue;
+    const double row[3] = {1, ux[k], uy[k]};
+    for (int a = 0; a < 3; ++a) {
+      r[a] += row[a] * d[k];
+      for (int b = 0; b < 3; ++b) m[a][b] += row[a] * row[b];
+    }
+  }
+  const auto det3 = [](const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double det = det3(m);
+  if (std::abs(det) < 1e-6 * std::pow(m[0][0], 3)) return false;
+  for (int c = 0; c < 3; ++c) {
+    double t[3][3];
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) t[a][b] = b == c ? r[a] : m[a][b];
+    out[c] = det3(t) / det;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<RimFit> fit_rim(const GreyView& view, PixelPoint guess, double radius) {
+  if (!usable(view) || !(radius >= 2) || !inside(view, guess)) return std::nullopt;
+  const cv::Mat frame = wrap(view);
+  const int reach = static_cast<int>(std::ceil(1.6 * radius + 6));
+  const cv::Rect area = cv::Rect(static_cast<int>(std::floor(guess.x)) - reach,
+                                 static_cast<int>(std::floor(guess.y)) - reach, 2 * reach + 1, 2 * reach + 1) &
+                        cv::Rect(0, 0, frame.cols, frame.rows);
+  cv::Mat patch;
+  frame(area).convertTo(patch, CV_32F);
+  // Less noise; a blur the same every way leaves a symmetric object's centre in place.
+  cv::GaussianBlur(patch, patch, cv::Size(5, 5), 0.8);
+
+  constexpr int kRays = 64;
+  constexpr double kStep = 0.25;
+  constexpr double kMinContrast = 6;  // grey levels between inside and outside
+  std::vector<double> ux(kRays), uy(kRays);
+  for (int k = 0; k < kRays; ++k) {
+    const double a = k * (2 * 3.14159265358979 / kRays);
+    ux[k] = std::cos(a);
+    uy[k] = std::sin(a);
+  }
+  double cx = guess.x - area.x, cy = guess.y - area.y, big_r = radius;
+  RimFit fit;
+  for (int round = 0; round < 6; ++round) {
+    // The object's own level: the median over its middle.
+    std::vector<float> inner;
+    const double core = std::max(1.0, 0.45 * radius);
+    for (int y = static_cast<int>(std::floor(cy - core)); y <= static_cast<int>(std::ceil(cy + core)); ++y)
+      for (int x = static_cast<int>(std::floor(cx - core)); x <= static_cast<int>(std::ceil(cx + core)); ++x)
+        if (x >= 0 && y >= 0 && x < patch.cols && y < patch.rows && std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= core)
+          inner.push_back(patch.at<float>(y, x));
+    if (inner.empty()) return std::nullopt;
+    std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(inner.size() / 2), inner.end());
+    const double level = inner[inner.size() / 2];
+
+    std::vector<double> rx, ry, d;
+    const double out_at = std::clamp(big_r, 0.7 * radius, 1.5 * radius) + 2;
+    for (int k = 0; k < kRays; ++k) {
+      // The level just outside along the ray.
+      double outside = 0;
+      int n = 0;
+      for (double s = out_at; s <= out_at + 1.01; s += 0.5) {
+        const double v = sample(patch, cx + s * ux[k], cy + s * uy[k]);
+        if (std::isnan(v)) break;
+        outside += v;
+        ++n;
+      }
+      if (n < 3) continue;
+      outside /= n;
+      const double contrast = outside - level;
+      if (std::abs(contrast) < kMinContrast) continue;
+      const double half = level + contrast / 2, sign = contrast > 0 ? 1 : -1;
+      double previous = sample(patch, cx, cy);
+      for (double s = kStep; s <= out_at; s += kStep) {
+        const double v = sample(patch, cx + s * ux[k], cy + s * uy[k]);
+        if (std::isnan(v)) break;
+        if ((v - half) * sign >= 0) {
+          // Between the last sample and this one, where the level passes half way.
+          const double t = std::abs(v - previous) > 1e-9 ? (half - previous) / (v - previous) : 1;
+          rx.push_back(ux[k]);
+          ry.push_back(uy[k]);
+          d.push_back(s - kStep + std::clamp(t, 0.0, 1.0) * kStep);
+          break;
+        }
+        previous = v;
+      }
+    }
+    if (d.size() < 12) return std::nullopt;
+    // Least squares, leaving out the rays far from the circle of the others.
+    std::vector<char> keep(d.size(), 1);
+    double p[3] = {};
+    for (int pass = 0; pass < 4; ++pass) {
+      if (!solve_circle(rx, ry, d, keep, p)) return std::nullopt;
+      std::vector<double> off;
+      for (std::size_t k = 0; k < d.size(); ++k)
+        if (keep[k]) off.push_back(std::abs(d[k] - p[0] - p[1] * rx[k] - p[2] * ry[k]));
+      std::nth_element(off.begin(), off.begin() + static_cast<std::ptrdiff_t>(off.size() / 2), off.end());
+      const double limit = std::max(0.35, 3 * 1.4826 * off[off.size() / 2]);
+      bool changed = false;
+      for (std::size_t k = 0; k < d.size(); ++k) {
+        const char now = std::abs(d[k] - p[0] - p[1] * rx[k] - p[2] * ry[k]) <= limit;
+        changed |= now != keep[k];
+        keep[k] = now;
+      }
+      if (!changed) break;
+    }
+    if (!solve_circle(rx, ry, d, keep, p)) return std::nullopt;
+    int kept = 0;
+    double sum = 0;
+    for (std::size_t k = 0; k < d.size(); ++k)
+      if (keep[k]) {
+        ++kept;
+        sum += std::pow(d[k] - p[0] - p[1] * rx[k] - p[2] * ry[k], 2);
+      }
+    if (kept < 12 || p[0] <= 0) return std::nullopt;
+    cx += p[1];
+    cy += p[2];
+    big_r = p[0];
+    fit.radius = p[0];
+    fit.residual = std::sqrt(sum / kept);
+    fit.rays = kept;
+    if (std::hypot(p[1], p[2]) > 2 * radius) return std::nullopt;
+    if (std::hypot(p[1], p[2]) < 0.005) break;
+  }
+  fit.centre = {cx + area.x, cy + area.y};
+  return fit;
+}
+
+namespace {
+
+// How far the level under `at` stands from the median level of a ring just outside
+// the object there (a bar or line crossing the ring moves the median little), as a
+// multiple of the ring's own spread; 0 where no object stands out by 20 levels.
+double object_contrast(const GreyView& view, PixelPoint at) {
+  if (!usable(view) || !inside(view, at)) return 0;
+  const cv::Mat frame = wrap(view);
+  const double r = object_radius(frame, at, std::max(8, std::min(view.width, view.height) / 6));
+  if (r < 2) return 0;
+  const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+  const int reach = static_cast<int>(std::ceil(r + 4));
+  std::vector<int> inner, ring;
+  for (int y = cy - reach; y <= cy + reach; ++y)
+    for (int x = cx - reach; x <= cx + reach; ++x) {
+      if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
+      const double d = std::hypot(x - cx, y - cy);
+      const int v = frame.at<std::uint8_t>(y, x);
+      if (d <= 0.5 * r) inner.push_back(v);
+      else if (d >= r + 1.5 && d <= r + 4) ring.push_back(v);
+    }
+  if (inner.empty() || ring.size() < 8) return 0;
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const int around = median(ring);
+  const int step = std::abs(median(inner) - around);
+  if (step < 20) return 0;
+  // Against how much the surroundings vary themselves (texture, noise).
+  for (int& v : ring) v = std::abs(v - around);
+  return step / (2.0 + median(ring));
+}
+
+}  // namespace
+
+std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at) {
+  std::size_t best = 0;
+  const double first = channels.empty() ? 0 : object_contrast(channels[0], at);
+  double most = first;
+  for (std::size_t k = 1; k < channels.size(); ++k) {
+    const double c = object_contrast(channels[k], at);
+    if (c > 1.5 * first && c > most) {
+      best = k;
+      most = c;
+    }
+  }
+  return best;
+}
 
 PixelPoint predict_next(const std::vector<PixelPoint>& p) {
   const std::size_t n = p.size();
@@ -121,6 +318,11 @@ struct Tracker::Impl {
   Template first;     // cut at the start: taken back whenever it still fits, so no drift
   bool refreshed = false;
   std::vector<PixelPoint> path;
+  // A round object is placed by its rim (fit_rim) once the match has found it:
+  // `rim` its radius, 0 for anything else; `offset` where the start point lies from
+  // its centre, so that the marks follow the point first marked.
+  double rim = 0;
+  PixelPoint offset;
 
   Template cut(const cv::Mat& frame, PixelPoint at) const {
     Template t;
@@ -146,7 +348,13 @@ struct Tracker::Impl {
       cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED);
     else
       cv::matchTemplate(frame(out->window), t.image, out->scores, cv::TM_CCOEFF_NORMED, t.weights);
-    cv::patchNaNs(out->scores, -1);  // flat patches have no correlation
+    // Flat patches (a colour difference over grey background) have no correlation:
+    // their scores come out NaN or infinite.
+    for (int y = 0; y < out->scores.rows; ++y) {
+      float* row = out->scores.ptr<float>(y);
+      for (int x = 0; x < out->scores.cols; ++x)
+        if (!(std::abs(row[x]) <= 1.001f)) row[x] = -1;
+    }
     cv::minMaxLoc(out->scores, nullptr, &out->best, nullptr, &out->peak);
     if (!std::isfinite(out->best)) out->best = -1;
     PixelPoint sub;
@@ -186,12 +394,13 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   const int shorter = std::min(frame.width, frame.height);
   d_->mask.release();
   d_->refreshed = false;
+  double object = 0;
   if (s.template_radius > 0) {
     d_->radius = s.template_radius;
   } else {
     // A template as large as the object and a rim around it: background that stays
     // behind as the object moves would hold the match back.
-    const double object = object_radius(image, at, std::max(8, shorter / 6));
+    object = object_radius(image, at, std::max(8, shorter / 6));
     if (object >= 2) {
       // Full weight inside the object, fading to none a little beyond its edge: the
       // edge places the match, the surroundings change as the object moves.
@@ -209,6 +418,22 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
     }
   }
   d_->margin = s.search_margin > 0 ? s.search_margin : std::max(8, d_->radius);
+  d_->rim = 0;
+  d_->offset = {};
+  if (object >= 2) {
+    const auto fit = fit_rim(frame, at, object);
+    const double off = fit ? std::hypot(fit->centre.x - at.x, fit->centre.y - at.y) : 0;
+    if (fit && fit->residual < 0.5 && off < object) {
+      d_->rim = fit->radius;
+      // A start within a pixel or so of the centre means the centre: the fit on the
+      // start frame is no better than on any other (a floor line under a ball at
+      // rest), and its error would stay in every mark.
+      if (off > std::max(1.0, 0.2 * object)) d_->offset = {at.x - fit->centre.x, at.y - fit->centre.y};
+    }
+  }
+  // An object placed by its rim needs the match only to find it: the plain match,
+  // several times quicker than the weighted one, does that.
+  if (d_->rim > 0) d_->mask.release();
   d_->first = d_->current = d_->cut(image, at);
   d_->path.push_back(at);
   return true;
@@ -236,6 +461,16 @@ TrackResult Tracker::next(const GreyView& frame) {
     Match wider;
     if (Impl::search(image, d.current, predicted, 3 * m, &wider) && wider.best >= found.best) found = wider;
   }
+  if (found.best < d.s.refresh_score && known >= 2) {
+    // A bounce turns the motion round where no prediction sees it coming: look again
+    // around the last position, as far as the last step and the margin reach. (A
+    // poor best where the object was predicted may be a part of it at the window's
+    // edge.)
+    const PixelPoint& last = d.path.back();
+    const int reach = static_cast<int>(std::ceil(std::hypot(predicted.x - last.x, predicted.y - last.y))) + m;
+    Match around;
+    if (Impl::search(image, d.current, last, reach, &around) && around.best > found.best) found = around;
+  }
   if (d.refreshed && found.best >= d.s.stop_score) {
     // The first template, where it still fits, places the object without the
     // errors of the cuts since.
@@ -257,8 +492,17 @@ TrackResult Tracker::next(const GreyView& frame) {
   }
   result.status = TrackStatus::found;
   result.at = found.at;
+  bool placed = false;  // by the rim: a template cut there does not drift
+  if (d.rim > 0) {
+    const PixelPoint guess{found.at.x - d.offset.x, found.at.y - d.offset.y};
+    const auto fit = fit_rim(frame, guess, d.rim);
+    if (fit && std::hypot(fit->centre.x - guess.x, fit->centre.y - guess.y) < d.rim) {
+      result.at = {fit->centre.x + d.offset.x, fit->centre.y + d.offset.y};
+      placed = fit->residual < 0.8;
+    }
+  }
   d.path.push_back(result.at);
-  if (found.best >= d.s.refresh_score && found.best < d.s.stale_score) {
+  if (found.best < d.s.stale_score && (placed || found.best >= d.s.refresh_score)) {
     d.current = d.cut(image, result.at);
     d.refreshed = true;
   }

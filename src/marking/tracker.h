@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,28 @@ PixelPoint predict_next(const std::vector<PixelPoint>& points);
 // as an offset of at most half a pixel each way: a Gaussian through the three values
 // along each axis where all are above 0, else a parabola. A flat direction gives 0.
 PixelPoint subpixel_peak(const float block[3][3]);
+
+// The centre of a round object (a disk, or the streak a moving disk leaves) near
+// `guess`: along rays from the guess, where the grey level crosses half way from the
+// object's inner level to the level just outside it; a circle fitted to those
+// crossings, rays that disagree with it (another edge close by, a rod or bar against
+// the rim) left out, and again from the new centre. Background beside the object
+// does not pull the centre as it pulls a template. `radius` is the object's radius,
+// pixels (at least 2). Nullopt when too few rays see an edge (no round object there,
+// or one the same grey as its surroundings).
+struct RimFit {
+  PixelPoint centre;
+  double radius = 0;    // the fitted circle's
+  double residual = 0;  // RMS distance of the kept crossings from it, pixels
+  int rays = 0;         // rays kept
+};
+std::optional<RimFit> fit_rim(const GreyView& frame, PixelPoint guess, double radius);
+
+// Of several grey images of one frame (its luma first, then colour differences), the
+// one in which the object under `at` stands out most from what is just around it: its
+// index. The first is kept unless another shows the object with clearly more contrast
+// (a red ball on a grey of its own brightness). 0 also when `channels` is empty.
+std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at);
 
 // Why tracking stopped at `frame`, as the program says it.
 std::string track_stop_message(TrackStatus status, int frame);

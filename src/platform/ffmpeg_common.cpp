@@ -199,8 +199,6 @@ AVPixelFormat plain_format(AVPixelFormat f) {
   }
 }
 
-namespace {
-
 bool is_full_range(const AVFrame* f) {
   switch (f->format) {
     case AV_PIX_FMT_YUVJ420P:
@@ -213,6 +211,8 @@ bool is_full_range(const AVFrame* f) {
       return f->color_range == AVCOL_RANGE_JPEG;
   }
 }
+
+namespace {
 
 int sws_colorspace_of(const AVFrame* f) {
   switch (f->colorspace) {

@@ -76,6 +76,8 @@ QSize display_size_of(const AVFrame* f, AVRational sar, int rotation);
 // The full-range "J" formats are the plain ones with the range set apart; the scaler
 // wants the plain ones and the range told separately.
 AVPixelFormat plain_format(AVPixelFormat f);
+// True when the frame's luma runs 0..255 (JPEG range) rather than 16..235.
+bool is_full_range(const AVFrame* f);
 
 // Converts frames to RGB32 images; keeps its scaler between calls.
 class Converter {

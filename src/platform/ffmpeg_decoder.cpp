@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -114,6 +115,9 @@ struct FfmpegDecoder::Impl {
   QSize display;
   Converter converter;
   SwsContext* grey_sws = nullptr;  // frame -> GRAY8 at the unrotated display size
+  SwsContext* chroma_sws = nullptr;  // frame -> YUV444P there, for frames not planar YUV
+  std::vector<uint8_t> chroma_buffer;
+  std::vector<uint8_t> grey_lut;   // limited-range luma -> 0..255
   Counters counters;
   IndexSource index_source = IndexSource::scan;
 
@@ -127,6 +131,7 @@ struct FfmpegDecoder::Impl {
   ~Impl() {
     close();
     sws_freeContext(grey_sws);
+    sws_freeContext(chroma_sws);
   }
 
   void close() {
@@ -774,7 +779,76 @@ QImage FfmpegDecoder::current_image() {
   return render(QRectF(QPointF(0, 0), QSizeF(d_->display)), d_->display);
 }
 
-void FfmpegDecoder::current_grey(QImage& into) {
+namespace {
+
+// A colour-difference plane of `width` x `height` samples, `sub_x` x `sub_y` luma
+// pixels each, brought to the luma's size `out` by linear interpolation between the
+// samples' own places: `site_x`, `site_y` is where sample (0, 0) sits in luma pixel
+// indices (0.5: between the first two). Limited range (16..240) is stretched to 0..255.
+void upsample_chroma(const uint8_t* plane, int stride, int width, int height, int sub_x, int sub_y, double site_x,
+                     double site_y, bool full, QImage& out) {
+  // Fixed point, 8 bits of fraction: per output column the left sample and the right
+  // one's weight; per row the same down the plane.
+  const auto place = [](int n, double at, int& first, int& weight) {
+    const double c = std::clamp(at, 0.0, n - 1.0);
+    first = std::min(static_cast<int>(c), std::max(0, n - 2));
+    weight = n > 1 ? static_cast<int>(std::lround((c - first) * 256)) : 0;
+  };
+  const int out_w = out.width(), out_h = out.height();
+  std::vector<int> x0(static_cast<std::size_t>(out_w)), ax(x0.size());
+  for (int x = 0; x < out_w; ++x) place(width, (x - site_x) / sub_x, x0[x], ax[x]);
+  uint8_t lut[256];
+  for (int v = 0; v < 256; ++v)
+    lut[v] = static_cast<uint8_t>(full ? v : std::clamp(128 + (v - 128) * 255.0 / 224.0 + 0.5, 0.0, 255.0));
+  std::vector<int> row(static_cast<std::size_t>(width) + 1);
+  const int* cols = x0.data();
+  const int* weights = ax.data();
+  int* blend = row.data();
+  for (int y = 0; y < out_h; ++y) {
+    int y0 = 0, ay = 0;
+    place(height, (y - site_y) / sub_y, y0, ay);
+    const uint8_t* r0 = plane + static_cast<std::ptrdiff_t>(y0) * stride;
+    const uint8_t* r1 = height > 1 ? r0 + stride : r0;
+    if (ay == 0) {
+      for (int i = 0; i < width; ++i) blend[i] = r0[i] << 8;
+    } else {
+      for (int i = 0; i < width; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
+    }
+    blend[width] = blend[width - 1];
+    uint8_t* dst = out.scanLine(y);
+    const auto one = [&](int x) {
+      const int i = cols[x];
+      dst[x] = lut[(blend[i] * 256 + (blend[i + 1] - blend[i]) * weights[x] + (1 << 15)) >> 16];
+    };
+    if (sub_x == 2 && out_w >= 8) {
+      // Two pixels a sample: away from the edges each of the pair has the same
+      // samples and weights relative to its pair's sample.
+      const int first_even = cols[2] - 1, first_odd = cols[3] - 1, we = weights[2], wo = weights[3];
+      const int pairs = std::min(out_w / 2 - 1, width - 2);
+      for (int x = 0; x < 2; ++x) one(x);
+      const int* e = blend + first_even;
+      const int* o = blend + first_odd;
+      if (full) {
+        for (int p = 1; p < pairs; ++p) {
+          dst[2 * p] = static_cast<uint8_t>((e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16);
+          dst[2 * p + 1] = static_cast<uint8_t>((o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16);
+        }
+      } else {
+        for (int p = 1; p < pairs; ++p) {
+          dst[2 * p] = lut[(e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16];
+          dst[2 * p + 1] = lut[(o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16];
+        }
+      }
+      for (int x = 2 * pairs; x < out_w; ++x) one(x);
+    } else {
+      for (int x = 0; x < out_w; ++x) one(x);
+    }
+  }
+}
+
+}  // namespace
+
+void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
   const QSize display = d_->display;
   const AVFrame* f = d_->current.get();
   const QSize plain = d_->rotation % 180 ? display.transposed() : display;
@@ -784,12 +858,77 @@ void FfmpegDecoder::current_grey(QImage& into) {
     into.fill(0);
     return;
   }
-  const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
-  d_->grey_sws = sws_getCachedContext(d_->grey_sws, f->width, f->height, fmt, plain.width(), plain.height(),
-                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
   QImage upright = d_->rotation == 0 ? std::move(into) : QImage();
   if (upright.size() != plain || upright.format() != QImage::Format_Grayscale8 || upright.isDetached() == false)
     upright = QImage(plain, QImage::Format_Grayscale8);
+  if (channel != GreyChannel::luma) {
+    const int c = channel == GreyChannel::blue_difference ? 1 : 2;
+    const AVComponentDescriptor& comp = desc->comp[c];
+    const bool yuv = (desc->flags & AV_PIX_FMT_FLAG_PLANAR) && desc->nb_components >= 3 &&
+                     !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && comp.step == 1 &&
+                     comp.depth == 8 && comp.shift == 0 && comp.offset == 0 && f->width == plain.width() &&
+                     f->height == plain.height();
+    if (yuv) {
+      const int sx = 1 << desc->log2_chroma_w, sy = 1 << desc->log2_chroma_h;
+      // Where the first sample sits: JPEG and MPEG-1 put it between the luma pixels it
+      // covers, MPEG-2 and later codecs on the left one (vertically between).
+      AVChromaLocation site = f->chroma_location;
+      if (site == AVCHROMA_LOC_UNSPECIFIED)
+        site = d_->dec && (d_->dec->codec_id == AV_CODEC_ID_MJPEG || d_->dec->codec_id == AV_CODEC_ID_MPEG1VIDEO)
+                   ? AVCHROMA_LOC_CENTER
+                   : AVCHROMA_LOC_LEFT;
+      const bool left = site == AVCHROMA_LOC_LEFT || site == AVCHROMA_LOC_TOPLEFT || site == AVCHROMA_LOC_BOTTOMLEFT;
+      const bool top = site == AVCHROMA_LOC_TOPLEFT || site == AVCHROMA_LOC_TOP;
+      const double site_x = left ? 0 : 0.5 * (sx - 1), site_y = top ? 0 : 0.5 * (sy - 1);
+      upsample_chroma(f->data[comp.plane], f->linesize[comp.plane], AV_CEIL_RSHIFT(f->width, desc->log2_chroma_w),
+                      AV_CEIL_RSHIFT(f->height, desc->log2_chroma_h), sx, sy, site_x, site_y, is_full_range(f),
+                      upright);
+    } else {
+      const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
+      d_->chroma_sws = sws_getCachedContext(d_->chroma_sws, f->width, f->height, fmt, plain.width(), plain.height(),
+                                            AV_PIX_FMT_YUV444P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+      const std::size_t plane = static_cast<std::size_t>(plain.width()) * static_cast<std::size_t>(plain.height());
+      d_->chroma_buffer.resize(3 * plane);
+      if (!d_->chroma_sws) {
+        upright.fill(128);
+      } else {
+        uint8_t* dst[4] = {d_->chroma_buffer.data(), d_->chroma_buffer.data() + plane,
+                           d_->chroma_buffer.data() + 2 * plane, nullptr};
+        int dst_stride[4] = {plain.width(), plain.width(), plain.width(), 0};
+        sws_scale(d_->chroma_sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
+        upsample_chroma(dst[c], plain.width(), plain.width(), plain.height(), 1, 1, 0, 0, false, upright);
+      }
+    }
+    into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
+    return;
+  }
+  // Planar YUV (or grey) stored at the size shown: the luma plane is the grey image,
+  // copied row by row (limited range stretched to 0..255) without the scaler.
+  const AVComponentDescriptor& luma = desc->comp[0];
+  const bool planar = (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || desc->nb_components == 1;
+  if (planar && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && luma.plane == 0 && luma.step == 1 &&
+      luma.depth == 8 && luma.shift == 0 && luma.offset == 0 && f->width == plain.width() &&
+      f->height == plain.height()) {
+    const bool full = is_full_range(f);
+    if (!full && d_->grey_lut.empty()) {
+      d_->grey_lut.resize(256);
+      for (int v = 0; v < 256; ++v) d_->grey_lut[v] = static_cast<uint8_t>(std::clamp((v - 16) * 255 / 219.0 + 0.5, 0.0, 255.0));
+    }
+    for (int y = 0; y < f->height; ++y) {
+      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0];
+      uint8_t* dst = upright.scanLine(y);
+      if (full) {
+        std::memcpy(dst, src, static_cast<std::size_t>(f->width));
+      } else {
+        for (int x = 0; x < f->width; ++x) dst[x] = d_->grey_lut[src[x]];
+      }
+    }
+    into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
+    return;
+  }
+  const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
+  d_->grey_sws = sws_getCachedContext(d_->grey_sws, f->width, f->height, fmt, plain.width(), plain.height(),
+                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!d_->grey_sws) {
     upright.fill(0);
   } else {

@@ -4,6 +4,8 @@
 // frames and the conversion of frames to RGB images. No FFmpeg type leaks out.
 #pragma once
 
+#include "platform/grey_channel.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -99,10 +101,10 @@ class FfmpegDecoder {
   void render(const QRectF& source, const QSize& out_size, QImage& into);
   // The whole current frame at display size.
   QImage current_image();
-  // The whole current frame at display size as grey levels (luma, Format_Grayscale8),
-  // rotation applied; what the tracker reads. Black when nothing could be decoded.
-  // `into`'s memory is reused when it already has that size and format.
-  void current_grey(QImage& into);
+  // The whole current frame at display size as grey levels (Format_Grayscale8) of
+  // `channel`, rotation applied; what the tracker reads. Black when nothing could be
+  // decoded. `into`'s memory is reused when it already has that size and format.
+  void current_grey(QImage& into, GreyChannel channel = GreyChannel::luma);
 
   // Changes the cache budget; cached frames beyond it are dropped at once.
   void set_cache_budget(std::size_t bytes);

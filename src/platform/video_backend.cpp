@@ -16,7 +16,9 @@ class FfmpegVideoBackend : public VideoBackend {
   }
   bool paint(QWidget* window, QPainter& painter) override { return video_device_paint(window, painter); }
   QImage current_image(const std::string& alias) override { return video_device_current_image(alias); }
-  QImage current_grey(const std::string& alias) override { return video_device_current_grey(alias); }
+  QImage current_grey(const std::string& alias, GreyChannel channel) override {
+    return video_device_current_grey(alias, channel);
+  }
   std::optional<QTransform> frame_to_window(const std::string& alias) override {
     return video_device_frame_to_window(alias);
   }
@@ -33,6 +35,25 @@ BackendSlot<VideoBackend, FfmpegVideoBackend>& slot() {
 }
 
 }  // namespace
+
+QImage grey_of(const QImage& image, GreyChannel channel) {
+  if (image.isNull() || channel == GreyChannel::luma)
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_Grayscale8);
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  QImage out(rgb.size(), QImage::Format_Grayscale8);
+  // Full-range BT.601 colour differences.
+  const bool blue = channel == GreyChannel::blue_difference;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* dst = out.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) {
+      const double r = qRed(src[x]), g = qGreen(src[x]), b = qBlue(src[x]);
+      const double v = blue ? 128 - 0.168736 * r - 0.331264 * g + 0.5 * b : 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+      dst[x] = static_cast<uchar>(std::clamp(v + 0.5, 0.0, 255.0));
+    }
+  }
+  return out;
+}
 
 VideoBackend& video_backend() { return slot().get(); }
 std::unique_ptr<VideoBackend> set_video_backend(std::unique_ptr<VideoBackend> backend) {

@@ -19,6 +19,10 @@ class QWidget;
 
 namespace zvk {
 
+// `image` as grey levels of `channel` (Format_Grayscale8): the luma, or a colour
+// difference, 128 for grey. Null for a null image.
+QImage grey_of(const QImage& image, GreyChannel channel);
+
 class VideoBackend {
  public:
   virtual ~VideoBackend() = default;
@@ -27,11 +31,10 @@ class VideoBackend {
   // Paints the current frame of the device attached to `window`; false when none is.
   virtual bool paint(QWidget* window, QPainter& painter) = 0;
   virtual QImage current_image(const std::string& alias) = 0;
-  // The current frame as grey levels at display size (Format_Grayscale8); null when
-  // the alias is not open. By default the current picture made grey.
-  virtual QImage current_grey(const std::string& alias) {
-    const QImage image = current_image(alias);
-    return image.isNull() ? image : image.convertToFormat(QImage::Format_Grayscale8);
+  // The current frame as grey levels of `channel` at display size (Format_Grayscale8);
+  // null when the alias is not open. By default made from the current picture.
+  virtual QImage current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma) {
+    return grey_of(current_image(alias), channel);
   }
   // Frame pixels to window pixels (see video_device_frame_to_window); by default none.
   virtual std::optional<QTransform> frame_to_window(const std::string&) { return std::nullopt; }

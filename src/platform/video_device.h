@@ -3,6 +3,8 @@
 // attached to a device. Decoding is FfmpegDecoder's business.
 #pragma once
 
+#include "platform/grey_channel.h"
+
 #include <QImage>
 #include <QSize>
 #include <QTransform>
@@ -66,9 +68,9 @@ bool video_device_paint(QWidget* window, QPainter& painter);
 // alias is not open.
 QImage video_device_current_image(const std::string& alias);
 // Frame count of `alias`; 0 when it is not open.
-// The current frame of `alias` at display size as grey levels (Format_Grayscale8),
-// rotation applied, independent of the zoom shown; null image when not open.
-QImage video_device_current_grey(const std::string& alias);
+// The current frame of `alias` at display size as grey levels (Format_Grayscale8) of
+// `channel`, rotation applied, independent of the zoom shown; null image when not open.
+QImage video_device_current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma);
 // Where frame pixels (display size, as current_grey gives them) are drawn in the
 // attached window's pixels, following the source and destination rectangles; nullopt
 // when the alias is not open or has no window.

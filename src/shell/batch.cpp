@@ -434,13 +434,21 @@ int run_track(const QStringList& args, std::ostream& out, std::ostream& err) {
     (set == 1 ? d.y1 : d.y2) = y;
   };
 
-  QImage grey;
   int index = static_cast<int>(std::lround(double(first - p.min_frame) / step));
   decoder->seek(p.min_frame + index * step);
-  decoder->current_grey(grey);
-  auto view = [&] {
-    return GreyView{grey.constBits(), grey.width(), grey.height(), static_cast<std::ptrdiff_t>(grey.bytesPerLine())};
+  const auto view_of = [](const QImage& g) {
+    return GreyView{g.constBits(), g.width(), g.height(), static_cast<std::ptrdiff_t>(g.bytesPerLine())};
   };
+  // Followed in the grey image where the object stands out most (its colour, where
+  // its brightness is the background's).
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage greys[3];
+  for (int c = 0; c < 3; ++c) decoder->current_grey(greys[c], channels[c]);
+  const GreyChannel channel =
+      channels[pick_channel({view_of(greys[0]), view_of(greys[1]), view_of(greys[2])}, *at)];
+  QImage grey;
+  decoder->current_grey(grey, channel);
+  auto view = [&] { return view_of(grey); };
   Tracker tracker;
   tracker.start(view(), *at);
   store(index, *at);
@@ -449,7 +457,7 @@ int run_track(const QStringList& args, std::ostream& out, std::ostream& err) {
   for (++index; index <= points; ++index) {
     const int frame = p.min_frame + index * step;
     decoder->seek(frame);
-    decoder->current_grey(grey);
+    decoder->current_grey(grey, channel);
     const TrackResult r = tracker.next(view());
     if (r.status != TrackStatus::found) {
       stopped = track_stop_message(r.status, frame);

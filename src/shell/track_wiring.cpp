@@ -72,7 +72,17 @@ int track_marked_object() {
   if (!to_window || !to_window->isInvertible()) return 0;
   const double w = win->width(), h = win->height();
   const QPointF start = to_window->inverted().map(mark_to_window(mx, my, w, h));
-  QImage grey = device.current_grey(device_alias);
+  // The object is followed in the grey image where it stands out most: a red ball on
+  // a background of its own brightness in its colour difference.
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage greys[3];
+  std::vector<GreyView> views;
+  for (int c = 0; c < 3; ++c) {
+    greys[c] = device.current_grey(device_alias, channels[c]);
+    views.push_back(view_of(greys[c]));
+  }
+  const GreyChannel channel = channels[pick_channel(views, {start.x(), start.y()})];
+  QImage grey = device.current_grey(device_alias, channel);
   Tracker tracker;
   if (!tracker.start(view_of(grey), {start.x(), start.y()})) {
     refuse(QStringLiteral("The mark on this frame lies outside the picture; it cannot be tracked."));
@@ -97,7 +107,7 @@ int track_marked_object() {
     step_forward();
     update_data_index();
     if (state.current_frame == before || state.data_index != i) break;
-    grey = device.current_grey(device_alias);
+    grey = device.current_grey(device_alias, channel);
     const TrackResult r = tracker.next(view_of(grey));
     if (r.status != TrackStatus::found) {
       stopped = QString::fromStdString(track_stop_message(r.status, state.current_frame));

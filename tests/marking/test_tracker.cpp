@@ -70,6 +70,78 @@ TEST(TrackerPieces, SubpixelPeakOfSampledGaussianAndFlatScores) {
   EXPECT_DOUBLE_EQ(subpixel_peak(flat).x, 0);
 }
 
+TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
+  // A disk of radius 7 standing on a dark floor line, a dark bar running into it from
+  // the upper left and past its far side (as a pendulum's rod under its bob), on the
+  // textured ramp: the centre comes back within 0.05 pixel.
+  const double cx = 60.3, cy = 40.7, r = 7;
+  QImage img(120, 80, QImage::Format_Grayscale8);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      double sum = 0;
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+          const double px = x + (i + 0.5) / 4, py = y + (j + 0.5) / 4;
+          // The bar along (1, 1) / sqrt 2, 5 wide, ending 1.2 r beyond the centre.
+          const double along = ((px - cx) + (py - cy)) / std::sqrt(2.0);
+          const double across = ((px - cx) - (py - cy)) / std::sqrt(2.0);
+          const bool bar = along < 1.2 * r && along > -40 && std::abs(across) < 2.5;
+          const bool floor_line = py >= cy + r && py < cy + r + 3;
+          sum += std::hypot(px - cx, py - cy) < r ? 200 : bar || floor_line ? 20 : 40 + 20.0 * x / 120 + 10.0 * ((x / 3 + y / 5) % 2);
+        }
+      img.scanLine(y)[x] = static_cast<uchar>(std::lround(sum / 16));
+    }
+  const auto fit = fit_rim(view_of(img), {cx + 2.5, cy - 1.5}, 6);
+  ASSERT_TRUE(fit);
+  EXPECT_NEAR(fit->centre.x, cx, 0.1);
+  EXPECT_NEAR(fit->centre.y, cy, 0.1);
+  EXPECT_NEAR(fit->radius, r, 0.3);
+  // Nothing round stands out of a flat frame.
+  QImage flat(60, 60, QImage::Format_Grayscale8);
+  flat.fill(90);
+  EXPECT_FALSE(fit_rim(view_of(flat), {30, 30}, 6));
+}
+
+TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
+  // A disk of the background's brightness is lost in the luma's texture; in a colour
+  // difference it stands alone on flat grey. A white disk keeps the luma.
+  QImage textured(120, 80, QImage::Format_Grayscale8), flat(120, 80, QImage::Format_Grayscale8);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) textured.scanLine(y)[x] = static_cast<uchar>(90 + 30 * ((x / 4 + y / 4) % 2));
+  flat.fill(128);
+  QImage red = flat.copy();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (std::hypot(x + 0.5 - 60, y + 0.5 - 40) < 7) red.scanLine(y)[x] = 220;
+  EXPECT_EQ(pick_channel({view_of(textured), view_of(flat), view_of(red)}, {60, 40}), 2u);
+  const QImage bright = disk_frame(120, 80, 60, 40, 7);
+  EXPECT_EQ(pick_channel({view_of(bright), view_of(flat), view_of(flat)}, {60, 40}), 0u);
+  EXPECT_EQ(pick_channel({}, {60, 40}), 0u);
+
+  // Followed in that colour difference, a disk alone on flat grey is found where it is.
+  const auto red_at = [&](double cx) {
+    QImage f = flat.copy();
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        int in = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i) in += std::hypot(x + (i + 0.5) / 4 - cx, y + (j + 0.5) / 4 - 40.3) < 7;
+        f.scanLine(y)[x] = static_cast<uchar>(128 + 92 * in / 16);
+      }
+    return f;
+  };
+  Tracker t;
+  const QImage r0 = red_at(30.2);
+  ASSERT_TRUE(t.start(view_of(r0), {30.2, 40.3}));
+  for (int i = 1; i < 8; ++i) {
+    const QImage f = red_at(30.2 + 6.5 * i);
+    const TrackResult r = t.next(view_of(f));
+    ASSERT_EQ(r.status, TrackStatus::found) << i;
+    EXPECT_NEAR(r.at.x, 30.2 + 6.5 * i, 0.1) << i;
+    EXPECT_NEAR(r.at.y, 40.3, 0.1) << i;
+  }
+}
+
 TEST(TrackerSynthetic, FollowsSubpixelMotionThenStopsWhereCoveredOrOutside) {
   // Accelerating to the right by fractions of a pixel.
   Tracker t;
@@ -123,17 +195,21 @@ struct SceneCheck {
 std::vector<std::optional<PixelPoint>> track_clip(FfmpegDecoder& dec, const testgen::GroundTruth& truth, int k,
                                                   double sx, double sy) {
   std::vector<std::optional<PixelPoint>> out(truth.frames.size());
-  QImage grey;
+  // As the program does: the grey image where the object stands out most.
+  const GreyChannel channels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+  QImage grey[3];
   dec.seek(0);
-  dec.current_grey(grey);
+  for (int c = 0; c < 3; ++c) dec.current_grey(grey[c], channels[c]);
   const testgen::PointPx p0 = testgen::to_display(truth, truth.frames[0].object[k]);
+  const PixelPoint at{p0.x * sx, p0.y * sy};
+  const std::size_t pick = pick_channel({view_of(grey[0]), view_of(grey[1]), view_of(grey[2])}, at);
   Tracker t;
-  if (!t.start(view_of(grey), {p0.x * sx, p0.y * sy})) return out;
+  if (!t.start(view_of(grey[pick]), at)) return out;
   out[0] = t.path()[0];
   for (std::size_t f = 1; f < truth.frames.size(); ++f) {
     dec.seek(static_cast<int>(f));
-    dec.current_grey(grey);
-    const TrackResult r = t.next(view_of(grey));
+    dec.current_grey(grey[0], channels[pick]);
+    const TrackResult r = t.next(view_of(grey[0]));
     if (r.status != TrackStatus::found) break;
     out[f] = r.at;
   }
@@ -152,7 +228,7 @@ double unwrap(double a, double previous) {
 struct Limits {
   double rms_px = 0.2;        // the aim: a fifth of a pixel
   double physics = 0.003;     // g, k, omega within 0.3 %
-  int tracked_frames = 0;     // 0: every frame; else at least this many from the start
+  int tracked_frames = 0;     // 0: every frame; else this many from the start, the rest not scored
 };
 
 void check_scene(const std::string& path, const std::string& clip, const testgen::GroundTruth& truth, int objects,
@@ -175,7 +251,7 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
       std::size_t reached = 0;
       while (reached < frames && tracked[k][reached]) ++reached;
       ASSERT_GE(reached, std::size_t(limits.tracked_frames)) << "object " << k + 1;
-      frames = reached;
+      frames = std::size_t(limits.tracked_frames);
     }
     for (std::size_t f = 0; f < frames; ++f) {
       ASSERT_TRUE(tracked[k][f]) << "object " << k + 1 << " lost at frame " << f;
@@ -197,6 +273,14 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
     auto relative = [](double got, double want) { return std::abs(got - want) / want; };
     char line[80] = "";
     if (k == 0 && (clip.starts_with("falling_ball") || clip.starts_with("projectile"))) {
+      // The free flight up to the first bounce: the ball rises at frame `flight`, and
+      // frame flight - 1 may already have bounced between frames.
+      const auto down = [&](std::size_t f) { return testgen::to_display(truth, truth.frames[f].object[0]).y; };
+      std::size_t flight = 2;
+      while (flight < frames && !(down(flight) < down(flight - 1) && down(flight - 1) > down(flight - 2))) ++flight;
+      if (flight < frames) --flight;
+      t.resize(flight);
+      y.resize(flight);
       const FitResult fit = fit_curve(FitModel::Quadratic, t, y);
       ASSERT_TRUE(fit.ok);
       const double g = -2 * fit.parameters[0];
@@ -228,10 +312,7 @@ void check_scene(const std::string& path, const std::string& clip, const testgen
 
 }  // namespace
 
-// The aim is a fifth of a pixel and 0.3 % everywhere. Where the tracker does not get
-// there yet the row says how far it gets, so that a change for the worse still fails:
-// the ball on the floor line, the stick's rotating bar and the second puck's rod sit
-// inside the template's rim, and MPEG-1 at 352x240 blurs the ball's edge.
+// A fifth of a pixel and 0.3 % everywhere, every frame tracked.
 TEST(TrackerScenes, EveryGeneratedScene) {
   struct Row {
     const char* clip;
@@ -239,18 +320,18 @@ TEST(TrackerScenes, EveryGeneratedScene) {
     Limits limits;
   };
   const Row rows[] = {
-      {"falling_ball_avi_mjpeg_640x480.avi", 1, {0.3, 0.003, 0}},
-      {"falling_ball_avi_raw_320x240.avi", 1, {0.3, 0.01, 18}},
-      {"projectile_mpg_352x240.mpg", 1, {1.5, 0.01, 0}},
+      {"falling_ball_avi_mjpeg_640x480.avi", 1, {}},
+      {"falling_ball_avi_raw_320x240.avi", 1, {}},
+      {"projectile_mpg_352x240.mpg", 1, {}},
       {"carts_mp4_h264_640x480_gop50.mp4", 2, {}},
       {"carts_mp4_h264_320x240_gop250.mp4", 2, {}},
-      {"falling_ball_mp4_phone_640x360_rot90.mp4", 1, {0.5, 0.01, 40}},
-      {"spring_h_mov_hevc_320x240.mov", 1, {0.25, 0.003, 0}},
+      {"falling_ball_mp4_phone_640x360_rot90.mp4", 1, {}},
+      {"spring_h_mov_hevc_320x240.mov", 1, {}},
       {"wheel_avi_mjpeg_320x240.avi", 1, {}},
-      {"stick_avi_mjpeg_320x240.avi", 1, {6, 0.003, 0}},
-      {"spring_v_avi_mjpeg_320x240.avi", 1, {0.4, 0.003, 0}},
-      {"pucks_avi_mjpeg_320x240.avi", 2, {0.3, 0.003, 0}},
-      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {0.5, 0.01, 30}},
+      {"stick_avi_mjpeg_320x240.avi", 1, {}},
+      {"spring_v_avi_mjpeg_320x240.avi", 1, {}},
+      {"pucks_avi_mjpeg_320x240.avi", 2, {}},
+      {"falling_ball_mp4_h264_320x240_jitter.mp4", 1, {}},
   };
   std::printf("%-48s %3s %6s %8s  %s\n", "clip", "obj", "frames", "rms_px", "physics");
   for (const Row& r : rows) {
@@ -261,7 +342,7 @@ TEST(TrackerScenes, EveryGeneratedScene) {
 
 TEST(TrackerScenes, MotionBlurAndCameraNoise) {
   // Made here: the shared test set stays as it is. Half a frame of blur and noise of
-  // +-8 levels; as above, the rows say how far the tracker gets.
+  // +-8 levels.
   using testgen::Format;
   using testgen::Scene;
   const QString dir = test::scratch_dir();
@@ -270,10 +351,13 @@ TEST(TrackerScenes, MotionBlurAndCameraNoise) {
     int objects;
     Limits limits;
   };
+  // The ball's last frame is exposed across its bounce on the floor: the streak, down
+  // and back up, has its middle above where the ball is half way through the
+  // exposure (2.3 pixels), so only the frames before count.
   std::vector<Row> rows = {
-      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.7, 0.01, 0}},
-      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {4.5, 0.003, 0}},
-      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {1.2, 0.003, 0}},
+      {testgen::clip_recipe(Scene::falling_ball, Format::mp4_h264, 640, 480, 40), 1, {0.2, 0.003, 39}},
+      {testgen::clip_recipe(Scene::spring_h, Format::avi_mjpeg, 320, 240, 60), 1, {}},
+      {testgen::clip_recipe(Scene::carts, Format::avi_mjpeg, 320, 240, 60), 2, {}},
   };
   for (Row& r : rows) {
     r.recipe.blur = 0.5;

@@ -1,7 +1,9 @@
 // Frame counts, exact seeking, the frame cache and damaged files, on the generated
 // clips of every container.
 #include "generator.h"
+#include "platform/ffmpeg_decoder.h"
 #include "platform/video_device.h"
+#include "support/ground_truth.h"
 #include "support/test_support.h"
 #include "video_test_util.h"
 
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <random>
 
 namespace zvk {
@@ -238,6 +241,46 @@ TEST(OneFrameClip, HasLengthOneAndNoStepsEitherWay) {
   EXPECT_NE(send("play physicsvideo wait from 1 to 1").code, 0);
   EXPECT_EQ(send("status physicsvideo position wait").text, "0");
   send("close physicsvideo");
+}
+
+
+// The red-difference image puts the red object where the luma does: chroma stored at
+// half size (4:2:2 JPEG, 4:2:0 H.264 with its samples on the left pixel, a turned
+// phone clip) comes back to full size without a shift. Grey background is 128.
+TEST(GreyChannels, RedDifferenceShowsTheRedObjectInPlace) {
+  for (const char* name : {"falling_ball_avi_mjpeg_640x480.avi", "carts_mp4_h264_640x480_gop50.mp4",
+                           "falling_ball_mp4_phone_640x360_rot90.mp4", "projectile_mpg_352x240.mpg"}) {
+    SCOPED_TRACE(name);
+    const testgen::GroundTruth truth = test::truth_of(QString::fromLatin1(name));
+    ASSERT_FALSE(truth.frames.empty());
+    auto dec = FfmpegDecoder::open(test::media_path(QString::fromLatin1(name)).toStdString(),
+                                   FfmpegDecoder::Container::any, 64 << 20);
+    ASSERT_TRUE(dec);
+    dec->seek(0);
+    QImage red;
+    dec->current_grey(red, GreyChannel::red_difference);
+    ASSERT_EQ(red.size(), dec->display_size());
+    const auto level = [&](int x, int y) { return int(red.constScanLine(y)[x]); };
+    const testgen::PointPx at = testgen::to_display(truth, truth.frames[0].object[0]);
+    const double sx = red.width() / double(truth.rotate % 180 ? truth.height : truth.width);
+    const double sy = red.height() / double(truth.rotate % 180 ? truth.width : truth.height);
+    // The centroid of what stands above grey around the true centre.
+    const int reach = 24;
+    double sum = 0, mx = 0, my = 0;
+    for (int y = int(at.y * sy) - reach; y <= int(at.y * sy) + reach; ++y)
+      for (int x = int(at.x * sx) - reach; x <= int(at.x * sx) + reach; ++x) {
+        if (x < 0 || y < 0 || x >= red.width() || y >= red.height()) continue;
+        const double w = std::max(0, level(x, y) - 140);
+        sum += w;
+        mx += w * (x + 0.5);
+        my += w * (y + 0.5);
+      }
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(mx / sum, at.x * sx, 0.15);
+    EXPECT_NEAR(my / sum, at.y * sy, 0.15);
+    EXPECT_GT(level(int(at.x * sx), int(at.y * sy)), 200);
+    EXPECT_NEAR(level(2, red.height() / 2), 128, 8);
+  }
 }
 
 }  // namespace
