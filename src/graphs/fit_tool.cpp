@@ -51,15 +51,6 @@ const ModelChoice& choice_of(FitModel model) {
   return MODELS[0];
 }
 
-void add_fit_help() {
-  add_local_help(PLOTS_WINDOW, ITEM,
-                 QStringLiteral("Fit\n\nFits a curve to the points you picked with the mouse: press the left mouse "
-                                "button on the first data point and the right mouse button on the last one, as for a "
-                                "slope, then choose this item (without picked points the whole first curve is "
-                                "used).  Choose a quadratic, a sine, a damped sine or an exponential.  The curve is "
-                                "drawn over the graph and its numbers are shown with their standard errors.  For a "
-                                "sine, w is the angular frequency in rad/s and the period is 2 pi / w."));
-}
 
 class FitWindow : public QWidget {
  public:
@@ -145,6 +136,16 @@ void draw_curve(int k, FitModel model, const FitResult& fit, const FitPoints& ru
 
 }  // namespace
 
+void add_fit_help() {
+  add_local_help(PLOTS_WINDOW, ITEM,
+                 QStringLiteral("Fit\n\nFits a curve to the points you picked with the mouse: press the left mouse "
+                                "button on the first data point and the right mouse button on the last one, as for a "
+                                "slope, then choose this item (without picked points the whole first curve is "
+                                "used).  Choose a quadratic, a sine, a damped sine or an exponential.  The curve is "
+                                "drawn over the graph and its numbers are shown with their standard errors.  For a "
+                                "sine, w is the angular frequency in rad/s and the period is 2 pi / w."));
+}
+
 std::optional<FitPoints> fit_points(const GraphRecord& graph, int slot, int first, int last) {
   if (slot < 1 || slot > 5 || !graph.has_series(slot)) return std::nullopt;
   if (first > last) std::swap(first, last);
@@ -201,7 +202,6 @@ std::optional<FitResult> fit_graph_with(int k, FitModel model) {
 }
 
 void fit_graph(int k) {
-  add_fit_help();
   if (explain_in_local_help(PLOTS_WINDOW, ITEM)) return;
   if (k < 1 || k > graph_set().graph_count()) return;
   FitWindow* w = window().data();

@@ -32,6 +32,8 @@ QString fit_readout(FitModel model, const FitResult& fit, const FitPoints& point
 // graph k and fits with the model chosen there (at first the quadratic). Shows its
 // local help instead when local help is on.
 void fit_graph(int k);
+// The Fit item's local-help text, under the graph window's name.
+void add_fit_help();
 
 // Fits graph k with `model` over its current run, draws the curve and updates the
 // window; the fit, or nothing when there is no graph k or run. Used by the window's

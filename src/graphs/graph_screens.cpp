@@ -474,6 +474,7 @@ void apply_step(const ViewStep& step) {
 void register_view_help() {
   add_local_help(PLOTS, QStringLiteral("view"), view_item_help());
   add_graph_tools_help();
+  add_fit_help();
 }
 
 QWidget* open_cover_window() {
@@ -667,12 +668,6 @@ GraphRecord* graph_window_record(int k) {
 
 void print_graph_page(int k) {
   if (GraphWindow* w = window_of(k)) w->print_page();
-}
-
-std::optional<GraphRecord> graph_window_record(int k) {
-  const GraphWindow* w = window_of(k);
-  if (!w) return std::nullopt;
-  return w->record();
 }
 
 void rebuild_window_view_menu(int k) {

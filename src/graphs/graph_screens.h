@@ -89,8 +89,6 @@ void draw_graph_window(int k, const PlotBox& box = PlotBox{});
 GraphRecord* graph_window_record(int k);
 // Prints graph k's page as one printer document.
 void print_graph_page(int k);
-// The graph window k holds (its own single-precision copy), or nothing.
-std::optional<GraphRecord> graph_window_record(int k);
 // After graph k's window was rebuilt for printing: its View Graphs menu again as a
 // full build fills it, the cover sheet checked.
 void rebuild_window_view_menu(int k);

@@ -54,7 +54,7 @@ void keep_pass_input(const GraphSetInput& in) {
 
 bool rebuild_graph_for_print(int index, const QString& title) {
   const KeptPass& k = kept_pass();
-  const std::optional<GraphRecord> shown = graph_window_record(index);
+  const GraphRecord* shown = graph_window_record(index);
   if (!k.kept || !shown) return false;
   GraphSetInput in = k.in;
   in.print_mode = true;

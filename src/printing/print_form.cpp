@@ -161,7 +161,7 @@ CustomPlotPage custom_plot_page(int k) {
     if (v && !v->isHidden()) p.vert_ticks.push_back(v->text());
   }
   p.n = static_cast<int>(leading_number(text(QStringLiteral("Label3"))));
-  if (const std::optional<GraphRecord> r = graph_window_record(k)) {
+  if (const GraphRecord* r = graph_window_record(k)) {
     p.h_values = r->times;
     p.v_values = r->series_values[0];
   }

@@ -148,7 +148,7 @@ class PrintFormTest : public QObject {
     // Graph 2 was built again, with the masses exchanged as on the screen, and its
     // View Graphs menu is whole again.
     QVERIFY(graph_window(2) && graph_window(2) != old.data());
-    const std::optional<GraphRecord> rebuilt = graph_window_record(2);
+    const GraphRecord* rebuilt = graph_window_record(2);
     QVERIFY(rebuilt);
     QCOMPARE(rebuilt->title, title);
     for (int slot = 1; slot <= 3; ++slot) {

@@ -79,8 +79,10 @@ std::vector<SweptWindow> swept_windows() {
        {"helpp_turn_local_help_on", "helpp_about_zelvan_kinetics", "options_*", "view_*"}},
       // "Slope" shows its own message always; the lower "Lab Document" acts.
       {"wizard", [] { return analysis_wizard(); }, {"Command8", "Command2"}},
-      // "Copy" and "Spring Constant" have no local help.
-      {"plots", [] { return graph_window(1); }, {"plots_copy", "plots_spring_constant"}},
+      // "Copy" and "Spring Constant" have no local help; of the Help menu, the mode
+      // switch and About act, Contents and Go to Topic are hidden and disabled.
+      {"plots", [] { return graph_window(1); },
+       {"plots_tools_copy", "plots_tools_spring_constant", "plots_help_*", "plots_view_*"}},
       {"Data_grid", [] { return data_table_window(); }, {}},
       {"area", [] { return find_window(QStringLiteral("area")); }, {}},
       {"videodisplay", [] { return static_cast<QWidget*>(video_window()); }, {}},
