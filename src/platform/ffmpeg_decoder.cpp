@@ -785,8 +785,9 @@ namespace {
 // pixels each, brought to the luma's size `out` by linear interpolation between the
 // samples' own places: `site_x`, `site_y` is where sample (0, 0) sits in luma pixel
 // indices (0.5: between the first two). Limited range (16..240) is stretched to 0..255.
+// Only the pixels of `part` (inside `out`) are made.
 void upsample_chroma(const uint8_t* plane, int stride, int width, int height, int sub_x, int sub_y, double site_x,
-                     double site_y, bool full, QImage& out) {
+                     double site_y, bool full, QImage& out, const QRect& part) {
   // Fixed point, 8 bits of fraction: per output column the left sample and the right
   // one's weight; per row the same down the plane.
   const auto place = [](int n, double at, int& first, int& weight) {
@@ -804,15 +805,19 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
   const int* cols = x0.data();
   const int* weights = ax.data();
   int* blend = row.data();
-  for (int y = 0; y < out_h; ++y) {
+  // The samples the part's columns read.
+  const int left = part.left(), right = part.right() + 1;
+  const int first_sample = cols[left], last_sample = std::min(width - 1, cols[right - 1] + 1);
+  const bool every_column = left == 0 && right == out_w;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
     int y0 = 0, ay = 0;
     place(height, (y - site_y) / sub_y, y0, ay);
     const uint8_t* r0 = plane + static_cast<std::ptrdiff_t>(y0) * stride;
     const uint8_t* r1 = height > 1 ? r0 + stride : r0;
     if (ay == 0) {
-      for (int i = 0; i < width; ++i) blend[i] = r0[i] << 8;
+      for (int i = first_sample; i <= last_sample; ++i) blend[i] = r0[i] << 8;
     } else {
-      for (int i = 0; i < width; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
+      for (int i = first_sample; i <= last_sample; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
     }
     blend[width] = blend[width - 1];
     uint8_t* dst = out.scanLine(y);
@@ -820,7 +825,9 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
       const int i = cols[x];
       dst[x] = lut[(blend[i] * 256 + (blend[i + 1] - blend[i]) * weights[x] + (1 << 15)) >> 16];
     };
-    if (sub_x == 2 && out_w >= 8) {
+    if (!every_column) {
+      for (int x = left; x < right; ++x) one(x);
+    } else if (sub_x == 2 && out_w >= 8) {
       // Two pixels a sample: away from the edges each of the pair has the same
       // samples and weights relative to its pair's sample.
       const int first_even = cols[2] - 1, first_odd = cols[3] - 1, we = weights[2], wo = weights[3];
@@ -848,7 +855,7 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
 
 }  // namespace
 
-void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
+void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel, const QRect& region) {
   const QSize display = d_->display;
   const AVFrame* f = d_->current.get();
   const QSize plain = d_->rotation % 180 ? display.transposed() : display;
@@ -861,6 +868,13 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
   QImage upright = d_->rotation == 0 ? std::move(into) : QImage();
   if (upright.size() != plain || upright.format() != QImage::Format_Grayscale8 || upright.isDetached() == false)
     upright = QImage(plain, QImage::Format_Grayscale8);
+  // The pixels made: the region asked for where the frame is shown upright, else all.
+  const QRect whole(QPoint(0, 0), plain);
+  const QRect part = region.isEmpty() || d_->rotation != 0 ? whole : region.intersected(whole);
+  if (part.isEmpty()) {
+    into = std::move(upright);
+    return;
+  }
   if (channel != GreyChannel::luma) {
     const int c = channel == GreyChannel::blue_difference ? 1 : 2;
     const AVComponentDescriptor& comp = desc->comp[c];
@@ -882,7 +896,7 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
       const double site_x = left ? 0 : 0.5 * (sx - 1), site_y = top ? 0 : 0.5 * (sy - 1);
       upsample_chroma(f->data[comp.plane], f->linesize[comp.plane], AV_CEIL_RSHIFT(f->width, desc->log2_chroma_w),
                       AV_CEIL_RSHIFT(f->height, desc->log2_chroma_h), sx, sy, site_x, site_y, is_full_range(f),
-                      upright);
+                      upright, part);
     } else {
       const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
       d_->chroma_sws = sws_getCachedContext(d_->chroma_sws, f->width, f->height, fmt, plain.width(), plain.height(),
@@ -896,7 +910,7 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
                            d_->chroma_buffer.data() + 2 * plane, nullptr};
         int dst_stride[4] = {plain.width(), plain.width(), plain.width(), 0};
         sws_scale(d_->chroma_sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
-        upsample_chroma(dst[c], plain.width(), plain.width(), plain.height(), 1, 1, 0, 0, false, upright);
+        upsample_chroma(dst[c], plain.width(), plain.width(), plain.height(), 1, 1, 0, 0, false, upright, whole);
       }
     }
     into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
@@ -914,13 +928,13 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
       d_->grey_lut.resize(256);
       for (int v = 0; v < 256; ++v) d_->grey_lut[v] = static_cast<uint8_t>(std::clamp((v - 16) * 255 / 219.0 + 0.5, 0.0, 255.0));
     }
-    for (int y = 0; y < f->height; ++y) {
-      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0];
-      uint8_t* dst = upright.scanLine(y);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0] + part.left();
+      uint8_t* dst = upright.scanLine(y) + part.left();
       if (full) {
-        std::memcpy(dst, src, static_cast<std::size_t>(f->width));
+        std::memcpy(dst, src, static_cast<std::size_t>(part.width()));
       } else {
-        for (int x = 0; x < f->width; ++x) dst[x] = d_->grey_lut[src[x]];
+        for (int x = 0; x < part.width(); ++x) dst[x] = d_->grey_lut[src[x]];
       }
     }
     into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
