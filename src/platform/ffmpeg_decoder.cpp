@@ -795,7 +795,7 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
     first = std::min(static_cast<int>(c), std::max(0, n - 2));
     weight = n > 1 ? static_cast<int>(std::lround((c - first) * 256)) : 0;
   };
-  const int out_w = out.width(), out_h = out.height();
+  const int out_w = out.width();
   std::vector<int> x0(static_cast<std::size_t>(out_w)), ax(x0.size());
   for (int x = 0; x < out_w; ++x) place(width, (x - site_x) / sub_x, x0[x], ax[x]);
   uint8_t lut[256];
@@ -808,7 +808,6 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
   // The samples the part's columns read.
   const int left = part.left(), right = part.right() + 1;
   const int first_sample = cols[left], last_sample = std::min(width - 1, cols[right - 1] + 1);
-  const bool every_column = left == 0 && right == out_w;
   for (int y = part.top(); y <= part.bottom(); ++y) {
     int y0 = 0, ay = 0;
     place(height, (y - site_y) / sub_y, y0, ay);
@@ -825,30 +824,30 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
       const int i = cols[x];
       dst[x] = lut[(blend[i] * 256 + (blend[i + 1] - blend[i]) * weights[x] + (1 << 15)) >> 16];
     };
-    if (!every_column) {
-      for (int x = left; x < right; ++x) one(x);
-    } else if (sub_x == 2 && out_w >= 8) {
+    if (sub_x == 2 && out_w >= 8) {
       // Two pixels a sample: away from the edges each of the pair has the same
-      // samples and weights relative to its pair's sample.
+      // samples and weights relative to its pair's sample. Pairs p (pixels 2p, 2p + 1)
+      // run from 1 to pairs - 1; those wholly inside the part are made so.
       const int first_even = cols[2] - 1, first_odd = cols[3] - 1, we = weights[2], wo = weights[3];
       const int pairs = std::min(out_w / 2 - 1, width - 2);
-      for (int x = 0; x < 2; ++x) one(x);
+      const int p0 = std::max(1, (left + 1) / 2), p1 = std::max(p0, std::min(pairs, right / 2));
+      for (int x = left; x < std::min(right, 2 * p0); ++x) one(x);
       const int* e = blend + first_even;
       const int* o = blend + first_odd;
       if (full) {
-        for (int p = 1; p < pairs; ++p) {
+        for (int p = p0; p < p1; ++p) {
           dst[2 * p] = static_cast<uint8_t>((e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16);
           dst[2 * p + 1] = static_cast<uint8_t>((o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16);
         }
       } else {
-        for (int p = 1; p < pairs; ++p) {
+        for (int p = p0; p < p1; ++p) {
           dst[2 * p] = lut[(e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16];
           dst[2 * p + 1] = lut[(o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16];
         }
       }
-      for (int x = 2 * pairs; x < out_w; ++x) one(x);
+      for (int x = std::max(2 * p1, std::min(right, 2 * p0)); x < right; ++x) one(x);
     } else {
-      for (int x = 0; x < out_w; ++x) one(x);
+      for (int x = left; x < right; ++x) one(x);
     }
   }
 }
