@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     dec->seek(i);
     t_seek += seconds_since(t0);
     t0 = Clock::now();
-    dec->current_grey(grey, channel);
+    // As the program does: only the part the search reads.
+    const zvk::PixelRect reach = tracker.next_reach();
+    dec->current_grey(grey, channel, QRect(reach.x, reach.y, reach.width, reach.height));
     t_grey += seconds_since(t0);
     t0 = Clock::now();
     const zvk::TrackResult r = tracker.next(view_of(grey));
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
     } else if (std::size_t(i) < truth.size()) {
       ++restarts;
       tracker = zvk::Tracker();
+      dec->current_grey(grey, channel);  // the start looks at the whole frame
       tracker.start(view_of(grey), truth[i]);
     }
   }

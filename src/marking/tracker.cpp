@@ -439,6 +439,32 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   return true;
 }
 
+PixelRect Tracker::next_reach() const {
+  if (!started()) return {};
+  const Impl& d = *d_;
+  const PixelPoint predicted = predict_next(d.path);
+  const PixelPoint& last = d.path.back();
+  const std::size_t known = d.path.size();
+  const int m = d.margin * (known == 1 ? 3 : known == 2 ? 2 : 1);
+  const int reach = static_cast<int>(std::ceil(std::hypot(predicted.x - last.x, predicted.y - last.y))) + m;
+  // A match lands within the searched distance (and a pixel) of where it looked; the
+  // template reaches its side beyond, the first template's check two pixels more, the
+  // rim fit its rays past the circle from the point the offset leads to, the new cut
+  // its radius.
+  const double side = 2 * d.radius + 2;
+  const double rim = std::hypot(d.offset.x, d.offset.y) + std::max(1.6 * d.rim + 8, d.rim + d.radius + 2);
+  const double pad = std::max(side + 5, rim + 2) + 2;
+  const double far_predicted = 3 * m + pad, far_last = reach + pad;
+  const double x0 = std::min(predicted.x - far_predicted, last.x - far_last);
+  const double y0 = std::min(predicted.y - far_predicted, last.y - far_last);
+  const double x1 = std::max(predicted.x + far_predicted, last.x + far_last);
+  const double y1 = std::max(predicted.y + far_predicted, last.y + far_last);
+  // Far-off predictions (a track gone wild) stay within int.
+  const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+  const int left = whole(std::floor(x0)), top = whole(std::floor(y0));
+  return {left, top, whole(std::ceil(x1)) - left + 1, whole(std::ceil(y1)) - top + 1};
+}
+
 TrackResult Tracker::next(const GreyView& frame) {
   TrackResult result;
   if (!started() || !usable(frame)) return result;

@@ -45,6 +45,15 @@ struct TrackerSettings {
   double stale_score = 0.9;
 };
 
+// Columns x .. x + width - 1 and rows y .. y + height - 1 of a frame; may reach past
+// its edges.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 enum class TrackStatus {
   found,    // `at` is the object's position
   lost,     // nothing in the search window scored `stop_score` or better
@@ -71,6 +80,10 @@ class Tracker {
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.
   TrackResult next(const GreyView& frame);
+
+  // The part of the next frame that next() may read: a frame made only there (the
+  // rest left as it was) tracks exactly as the whole frame. Empty when not started.
+  PixelRect next_reach() const;
 
   bool started() const;
   // Positions so far: the start point, then one per found frame.

@@ -785,8 +785,9 @@ namespace {
 // pixels each, brought to the luma's size `out` by linear interpolation between the
 // samples' own places: `site_x`, `site_y` is where sample (0, 0) sits in luma pixel
 // indices (0.5: between the first two). Limited range (16..240) is stretched to 0..255.
+// Only the pixels of `part` (inside `out`) are made.
 void upsample_chroma(const uint8_t* plane, int stride, int width, int height, int sub_x, int sub_y, double site_x,
-                     double site_y, bool full, QImage& out) {
+                     double site_y, bool full, QImage& out, const QRect& part) {
   // Fixed point, 8 bits of fraction: per output column the left sample and the right
   // one's weight; per row the same down the plane.
   const auto place = [](int n, double at, int& first, int& weight) {
@@ -794,7 +795,7 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
     first = std::min(static_cast<int>(c), std::max(0, n - 2));
     weight = n > 1 ? static_cast<int>(std::lround((c - first) * 256)) : 0;
   };
-  const int out_w = out.width(), out_h = out.height();
+  const int out_w = out.width();
   std::vector<int> x0(static_cast<std::size_t>(out_w)), ax(x0.size());
   for (int x = 0; x < out_w; ++x) place(width, (x - site_x) / sub_x, x0[x], ax[x]);
   uint8_t lut[256];
@@ -804,15 +805,18 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
   const int* cols = x0.data();
   const int* weights = ax.data();
   int* blend = row.data();
-  for (int y = 0; y < out_h; ++y) {
+  // The samples the part's columns read.
+  const int left = part.left(), right = part.right() + 1;
+  const int first_sample = cols[left], last_sample = std::min(width - 1, cols[right - 1] + 1);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
     int y0 = 0, ay = 0;
     place(height, (y - site_y) / sub_y, y0, ay);
     const uint8_t* r0 = plane + static_cast<std::ptrdiff_t>(y0) * stride;
     const uint8_t* r1 = height > 1 ? r0 + stride : r0;
     if (ay == 0) {
-      for (int i = 0; i < width; ++i) blend[i] = r0[i] << 8;
+      for (int i = first_sample; i <= last_sample; ++i) blend[i] = r0[i] << 8;
     } else {
-      for (int i = 0; i < width; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
+      for (int i = first_sample; i <= last_sample; ++i) blend[i] = r0[i] * (256 - ay) + r1[i] * ay;
     }
     blend[width] = blend[width - 1];
     uint8_t* dst = out.scanLine(y);
@@ -822,33 +826,35 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
     };
     if (sub_x == 2 && out_w >= 8) {
       // Two pixels a sample: away from the edges each of the pair has the same
-      // samples and weights relative to its pair's sample.
+      // samples and weights relative to its pair's sample. Pairs p (pixels 2p, 2p + 1)
+      // run from 1 to pairs - 1; those wholly inside the part are made so.
       const int first_even = cols[2] - 1, first_odd = cols[3] - 1, we = weights[2], wo = weights[3];
       const int pairs = std::min(out_w / 2 - 1, width - 2);
-      for (int x = 0; x < 2; ++x) one(x);
+      const int p0 = std::max(1, (left + 1) / 2), p1 = std::max(p0, std::min(pairs, right / 2));
+      for (int x = left; x < std::min(right, 2 * p0); ++x) one(x);
       const int* e = blend + first_even;
       const int* o = blend + first_odd;
       if (full) {
-        for (int p = 1; p < pairs; ++p) {
+        for (int p = p0; p < p1; ++p) {
           dst[2 * p] = static_cast<uint8_t>((e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16);
           dst[2 * p + 1] = static_cast<uint8_t>((o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16);
         }
       } else {
-        for (int p = 1; p < pairs; ++p) {
+        for (int p = p0; p < p1; ++p) {
           dst[2 * p] = lut[(e[p] * (256 - we) + e[p + 1] * we + (1 << 15)) >> 16];
           dst[2 * p + 1] = lut[(o[p] * (256 - wo) + o[p + 1] * wo + (1 << 15)) >> 16];
         }
       }
-      for (int x = 2 * pairs; x < out_w; ++x) one(x);
+      for (int x = std::max(2 * p1, std::min(right, 2 * p0)); x < right; ++x) one(x);
     } else {
-      for (int x = 0; x < out_w; ++x) one(x);
+      for (int x = left; x < right; ++x) one(x);
     }
   }
 }
 
 }  // namespace
 
-void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
+void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel, const QRect& region) {
   const QSize display = d_->display;
   const AVFrame* f = d_->current.get();
   const QSize plain = d_->rotation % 180 ? display.transposed() : display;
@@ -861,6 +867,13 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
   QImage upright = d_->rotation == 0 ? std::move(into) : QImage();
   if (upright.size() != plain || upright.format() != QImage::Format_Grayscale8 || upright.isDetached() == false)
     upright = QImage(plain, QImage::Format_Grayscale8);
+  // The pixels made: the region asked for where the frame is shown upright, else all.
+  const QRect whole(QPoint(0, 0), plain);
+  const QRect part = region.isEmpty() || d_->rotation != 0 ? whole : region.intersected(whole);
+  if (part.isEmpty()) {
+    into = std::move(upright);
+    return;
+  }
   if (channel != GreyChannel::luma) {
     const int c = channel == GreyChannel::blue_difference ? 1 : 2;
     const AVComponentDescriptor& comp = desc->comp[c];
@@ -882,7 +895,7 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
       const double site_x = left ? 0 : 0.5 * (sx - 1), site_y = top ? 0 : 0.5 * (sy - 1);
       upsample_chroma(f->data[comp.plane], f->linesize[comp.plane], AV_CEIL_RSHIFT(f->width, desc->log2_chroma_w),
                       AV_CEIL_RSHIFT(f->height, desc->log2_chroma_h), sx, sy, site_x, site_y, is_full_range(f),
-                      upright);
+                      upright, part);
     } else {
       const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
       d_->chroma_sws = sws_getCachedContext(d_->chroma_sws, f->width, f->height, fmt, plain.width(), plain.height(),
@@ -896,7 +909,7 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
                            d_->chroma_buffer.data() + 2 * plane, nullptr};
         int dst_stride[4] = {plain.width(), plain.width(), plain.width(), 0};
         sws_scale(d_->chroma_sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
-        upsample_chroma(dst[c], plain.width(), plain.width(), plain.height(), 1, 1, 0, 0, false, upright);
+        upsample_chroma(dst[c], plain.width(), plain.width(), plain.height(), 1, 1, 0, 0, false, upright, whole);
       }
     }
     into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));
@@ -914,13 +927,13 @@ void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel) {
       d_->grey_lut.resize(256);
       for (int v = 0; v < 256; ++v) d_->grey_lut[v] = static_cast<uint8_t>(std::clamp((v - 16) * 255 / 219.0 + 0.5, 0.0, 255.0));
     }
-    for (int y = 0; y < f->height; ++y) {
-      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0];
-      uint8_t* dst = upright.scanLine(y);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const uint8_t* src = f->data[0] + static_cast<std::ptrdiff_t>(y) * f->linesize[0] + part.left();
+      uint8_t* dst = upright.scanLine(y) + part.left();
       if (full) {
-        std::memcpy(dst, src, static_cast<std::size_t>(f->width));
+        std::memcpy(dst, src, static_cast<std::size_t>(part.width()));
       } else {
-        for (int x = 0; x < f->width; ++x) dst[x] = d_->grey_lut[src[x]];
+        for (int x = 0; x < part.width(); ++x) dst[x] = d_->grey_lut[src[x]];
       }
     }
     into = d_->rotation == 0 ? std::move(upright) : upright.transformed(QTransform().rotate(d_->rotation));

@@ -104,7 +104,10 @@ class FfmpegDecoder {
   // The whole current frame at display size as grey levels (Format_Grayscale8) of
   // `channel`, rotation applied; what the tracker reads. Black when nothing could be
   // decoded. `into`'s memory is reused when it already has that size and format.
-  void current_grey(QImage& into, GreyChannel channel = GreyChannel::luma);
+  // With a `region` (display pixels) of a frame shown upright only that part is made
+  // and the rest of `into` keeps what it held: still the frame's size, so positions in
+  // it stay the same (the tracker's search around the object, for speed).
+  void current_grey(QImage& into, GreyChannel channel = GreyChannel::luma, const QRect& region = QRect());
 
   // Changes the cache budget; cached frames beyond it are dropped at once.
   void set_cache_budget(std::size_t bytes);

@@ -16,8 +16,8 @@ class FfmpegVideoBackend : public VideoBackend {
   }
   bool paint(QWidget* window, QPainter& painter) override { return video_device_paint(window, painter); }
   QImage current_image(const std::string& alias) override { return video_device_current_image(alias); }
-  QImage current_grey(const std::string& alias, GreyChannel channel) override {
-    return video_device_current_grey(alias, channel);
+  QImage current_grey(const std::string& alias, GreyChannel channel, const QRect& region) override {
+    return video_device_current_grey(alias, channel, region);
   }
   std::optional<QTransform> frame_to_window(const std::string& alias) override {
     return video_device_frame_to_window(alias);

@@ -32,8 +32,10 @@ class VideoBackend {
   virtual bool paint(QWidget* window, QPainter& painter) = 0;
   virtual QImage current_image(const std::string& alias) = 0;
   // The current frame as grey levels of `channel` at display size (Format_Grayscale8);
-  // null when the alias is not open. By default made from the current picture.
-  virtual QImage current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma) {
+  // null when the alias is not open. By default made from the current picture. A
+  // `region` allows making only that part (the rest of the image is then undefined).
+  virtual QImage current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma,
+                              const QRect& = QRect()) {
     return grey_of(current_image(alias), channel);
   }
   // Frame pixels to window pixels (see video_device_frame_to_window); by default none.

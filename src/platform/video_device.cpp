@@ -424,11 +424,11 @@ QImage video_device_current_image(const std::string& alias) {
   return dev ? dev->decoder->current_image() : QImage();
 }
 
-QImage video_device_current_grey(const std::string& alias, GreyChannel channel) {
+QImage video_device_current_grey(const std::string& alias, GreyChannel channel, const QRect& region) {
   Device* dev = find_device(alias);
   if (!dev) return QImage();
   QImage grey;
-  dev->decoder->current_grey(grey, channel);
+  dev->decoder->current_grey(grey, channel, region);
   return grey;
 }
 

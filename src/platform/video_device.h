@@ -70,7 +70,9 @@ QImage video_device_current_image(const std::string& alias);
 // Frame count of `alias`; 0 when it is not open.
 // The current frame of `alias` at display size as grey levels (Format_Grayscale8) of
 // `channel`, rotation applied, independent of the zoom shown; null image when not open.
-QImage video_device_current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma);
+// With a `region`, only that part need be made (see FfmpegDecoder::current_grey).
+QImage video_device_current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma,
+                                 const QRect& region = QRect());
 // Where frame pixels (display size, as current_grey gives them) are drawn in the
 // attached window's pixels, following the source and destination rectangles; nullopt
 // when the alias is not open or has no window.

@@ -457,7 +457,8 @@ int run_track(const QStringList& args, std::ostream& out, std::ostream& err) {
   for (++index; index <= points; ++index) {
     const int frame = p.min_frame + index * step;
     decoder->seek(frame);
-    decoder->current_grey(grey, channel);
+    const PixelRect reach = tracker.next_reach();  // only what the search reads is made
+    decoder->current_grey(grey, channel, QRect(reach.x, reach.y, reach.width, reach.height));
     const TrackResult r = tracker.next(view());
     if (r.status != TrackStatus::found) {
       stopped = track_stop_message(r.status, frame);

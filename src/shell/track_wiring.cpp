@@ -107,7 +107,8 @@ int track_marked_object() {
     step_forward();
     update_data_index();
     if (state.current_frame == before || state.data_index != i) break;
-    grey = device.current_grey(device_alias, channel);
+    const PixelRect reach = tracker.next_reach();  // only what the search reads is made
+    grey = device.current_grey(device_alias, channel, QRect(reach.x, reach.y, reach.width, reach.height));
     const TrackResult r = tracker.next(view_of(grey));
     if (r.status != TrackStatus::found) {
       stopped = QString::fromStdString(track_stop_message(r.status, state.current_frame));

@@ -205,11 +205,23 @@ std::vector<std::optional<PixelPoint>> track_clip(FfmpegDecoder& dec, const test
   const std::size_t pick = pick_channel({view_of(grey[0]), view_of(grey[1]), view_of(grey[2])}, at);
   Tracker t;
   if (!t.start(view_of(grey[pick]), at)) return out;
+  // Beside it, as the program runs: frames made only where the next search reads,
+  // here over white, must give the very same track.
+  Tracker part;
+  part.start(view_of(grey[pick]), at);
   out[0] = t.path()[0];
   for (std::size_t f = 1; f < truth.frames.size(); ++f) {
     dec.seek(static_cast<int>(f));
     dec.current_grey(grey[0], channels[pick]);
     const TrackResult r = t.next(view_of(grey[0]));
+    const PixelRect reach = part.next_reach();
+    grey[1].fill(255);
+    dec.current_grey(grey[1], channels[pick], QRect(reach.x, reach.y, reach.width, reach.height));
+    const TrackResult q = part.next(view_of(grey[1]));
+    if (q.status != r.status || q.at.x != r.at.x || q.at.y != r.at.y) {
+      ADD_FAILURE() << "frame " << f << ": the track on the region alone differs from the whole frame's";
+      break;
+    }
     if (r.status != TrackStatus::found) break;
     out[f] = r.at;
   }

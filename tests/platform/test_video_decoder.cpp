@@ -280,6 +280,26 @@ TEST(GreyChannels, RedDifferenceShowsTheRedObjectInPlace) {
     EXPECT_NEAR(my / sum, at.y * sy, 0.15);
     EXPECT_GT(level(int(at.x * sx), int(at.y * sy)), 200);
     EXPECT_NEAR(level(2, red.height() / 2), 128, 8);
+
+    // Made only in a region (one past the corner, one at an odd place): the same
+    // levels there, the rest of the image as it was.
+    for (const GreyChannel channel : {GreyChannel::luma, GreyChannel::red_difference}) {
+      QImage whole;
+      dec->current_grey(whole, channel);
+      for (const QRect region : {QRect(-5, -7, 40, 30), QRect(int(at.x * sx) - 13, int(at.y * sy) - 8, 27, 19)}) {
+        QImage part(whole.size(), QImage::Format_Grayscale8);
+        part.fill(255);
+        dec->current_grey(part, channel, region);
+        ASSERT_EQ(part.size(), whole.size());
+        // A turned frame is made whole.
+        const QRect made = truth.rotate ? part.rect() : region.intersected(part.rect());
+        int wrong = 0;
+        for (int y = 0; y < part.height(); ++y)
+          for (int x = 0; x < part.width(); ++x)
+            wrong += part.constScanLine(y)[x] != (made.contains(x, y) ? whole.constScanLine(y)[x] : 255);
+        EXPECT_EQ(wrong, 0) << "channel " << int(channel) << " region " << region.x() << "," << region.y();
+      }
+    }
   }
 }
 
