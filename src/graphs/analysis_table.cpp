@@ -121,21 +121,29 @@ MarkedRun marked_run(const DataFileRecord& record) {
   return run;
 }
 
-AnalysisInput analysis_input(const MarkedRun& run, const AnalysisChoices& choices, float gravity) {
+AnalysisInput analysis_input(const std::vector<float>& t_values, const std::vector<float>& x1_values,
+                             const std::vector<float>& y1_values, const std::vector<float>& x2_values,
+                             const std::vector<float>& y2_values, int point_count, const ExperimentParams& params,
+                             const AnalysisChoices& choices, float gravity) {
   AnalysisInput in;
-  in.t_values = span_of(run.t_values);
-  in.x1_values = span_of(run.x1_values);
-  in.y1_values = span_of(run.y1_values);
-  in.x2_values = span_of(run.x2_values);
-  in.y2_values = span_of(run.y2_values);
-  in.point_count = run.point_count;
-  in.mass1 = run.params.mass1;
-  in.mass2 = run.params.mass2;
-  in.inertia1 = run.params.inertia1;
-  in.inertia2 = run.params.inertia2;
+  in.t_values = span_of(t_values);
+  in.x1_values = span_of(x1_values);
+  in.y1_values = span_of(y1_values);
+  in.x2_values = span_of(x2_values);
+  in.y2_values = span_of(y2_values);
+  in.point_count = point_count;
+  in.mass1 = params.mass1;
+  in.mass2 = params.mass2;
+  in.inertia1 = params.inertia1;
+  in.inertia2 = params.inertia2;
   in.gravity = gravity;
   in.choices = choices;
   return in;
+}
+
+AnalysisInput analysis_input(const MarkedRun& run, const AnalysisChoices& choices, float gravity) {
+  return analysis_input(run.t_values, run.x1_values, run.y1_values, run.x2_values, run.y2_values, run.point_count,
+                        run.params, choices, gravity);
 }
 
 AnalysisRun run_analysis(const AnalysisInput& in, AnalysisSeries& series, const QString& window_caption) {

@@ -55,7 +55,13 @@ struct MarkedRun {
 };
 MarkedRun marked_run(const DataFileRecord& record);
 
-// The pass's view of a run (the arrays are borrowed from `run`).
+// The pass's view of marked arrays (borrowed, points 0..point_count) with the masses
+// and inertias of `params`.
+AnalysisInput analysis_input(const std::vector<float>& t_values, const std::vector<float>& x1_values,
+                             const std::vector<float>& y1_values, const std::vector<float>& x2_values,
+                             const std::vector<float>& y2_values, int point_count, const ExperimentParams& params,
+                             const AnalysisChoices& choices, float gravity);
+// The same for a run read from a data file (the arrays are borrowed from `run`).
 AnalysisInput analysis_input(const MarkedRun& run, const AnalysisChoices& choices, float gravity);
 
 struct AnalysisRun {

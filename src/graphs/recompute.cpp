@@ -94,19 +94,8 @@ AnalysisReport recompute_analysis() {
   // 2. The analysis pass over the marks.
   recount_points();
   const AnalysisChoices choices = wizard_choices();
-  AnalysisInput in;
-  in.t_values = span_of(state.t_values);
-  in.x1_values = span_of(state.x1_values);
-  in.y1_values = span_of(state.y1_values);
-  in.x2_values = span_of(state.x2_values);
-  in.y2_values = span_of(state.y2_values);
-  in.point_count = state.point_count;
-  in.mass1 = state.params.mass1;
-  in.mass2 = state.params.mass2;
-  in.inertia1 = state.params.inertia1;
-  in.inertia2 = state.params.inertia2;
-  in.gravity = state.gravity;
-  in.choices = choices;
+  const AnalysisInput in = analysis_input(state.t_values, state.x1_values, state.y1_values, state.x2_values,
+                                          state.y2_values, state.point_count, state.params, choices, state.gravity);
   QString caption;
   if (QWidget* w = main_window()) caption = w->windowTitle();
   // 3. The graphs of the chosen plots and their table, as `zvk --analyze` makes them.

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "shell/main_window.h"
 #include "support/click.h"
+#include "support/program_run.h"
 #include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,25 +36,8 @@ namespace {
 const QString WIZARD = QStringLiteral("Object2");
 const QString CLIP = QStringLiteral("falling_ball_avi_mjpeg_640x480.avi");
 
-struct Run {
-  int exit_code = -1;
-  QByteArray out;
-  QString err;
-};
-
-Run run_program(const QStringList& args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("ZVK_PROGRAM"), args);
-  Run r;
-  if (!p.waitForFinished(60000)) return r;
-  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput();
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
+using Run = test::ProgramRun;
+using test::run_program;
 
 QByteArray file_bytes(const QString& path) {
   QFile f(path);

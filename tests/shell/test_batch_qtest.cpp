@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "shell/main_window.h"
 #include "support/ground_truth.h"
+#include "support/program_run.h"
 #include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,26 +25,8 @@ using namespace zvk;
 
 namespace {
 
-struct Run {
-  int exit_code = -1;
-  QString out, err;
-};
-
-// Runs the program with no display and no platform plugin named: the modes must
-// not need a window system.
-Run run_program(const QStringList& args) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("ZVK_PROGRAM"), args);
-  Run r;
-  if (!p.waitForFinished(60000)) return r;
-  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
+using Run = test::ProgramRun;
+using test::run_program;
 
 // The `name: value` lines of an output.
 QMap<QString, QString> fields(const QString& out) {
@@ -108,7 +90,7 @@ class BatchTest : public QObject {
     const Run r = run_program({QStringLiteral("--info"), test::media_path(clip)});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.err, QString());
-    const auto got = fields(r.out);
+    const auto got = fields(r.text());
     for (const QString& pair : expected.split(QLatin1Char(' '))) {
       const QStringList kv = pair.split(QLatin1Char('='));
       QCOMPARE(got.value(kv[0]), kv[1]);
@@ -130,7 +112,7 @@ class BatchTest : public QObject {
                                QStringLiteral("2")});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.err, QString());
-    QCOMPARE(fields(r.out).value(QStringLiteral("saved_scale")), QStringLiteral("250.5"));
+    QCOMPARE(fields(r.text()).value(QStringLiteral("saved_scale")), QStringLiteral("250.5"));
     QCOMPARE(QFileInfo(path).size(), size + avi_chunk_size);
 
     ScopedScriptedPrompts script;
@@ -151,7 +133,7 @@ class BatchTest : public QObject {
     const Run again = run_program({QStringLiteral("--set-params"), path, QStringLiteral("--mass1"), QStringLiteral("3")});
     QCOMPARE(again.exit_code, 0);
     QCOMPARE(QFileInfo(path).size(), size + avi_chunk_size);
-    const auto saved = fields(run_program({QStringLiteral("--info"), path}).out);
+    const auto saved = fields(run_program({QStringLiteral("--info"), path}).text());
     QCOMPARE(saved.value(QStringLiteral("saved_mass1")), QStringLiteral("3"));
     QCOMPARE(saved.value(QStringLiteral("saved_fps")), QStringLiteral("25"));
     QCOMPARE(saved.value(QStringLiteral("saved_min_frame")), QStringLiteral("2"));
@@ -177,7 +159,7 @@ class BatchTest : public QObject {
 
     const Run r = run_program({QStringLiteral("--info"), path});
     QCOMPARE(r.exit_code, 0);
-    const auto got = fields(r.out);
+    const auto got = fields(r.text());
     QCOMPARE(got.value(QStringLiteral("frames")), QStringLiteral("40"));  // the chunk is not a frame
     QCOMPARE(got.value(QStringLiteral("saved_fps")), QStringLiteral("29.97"));
     QCOMPARE(got.value(QStringLiteral("saved_scale")), QStringLiteral("123.25"));
@@ -206,9 +188,9 @@ class BatchTest : public QObject {
                                QStringLiteral("--from"), QString::number(from), QStringLiteral("--set"),
                                QStringLiteral("2"), QStringLiteral("--out"), out});
     QVERIFY2(r.exit_code == 0, qPrintable(r.err));
-    QCOMPARE(fields(r.out).value(QStringLiteral("points")), QStringLiteral("40"));
-    QCOMPARE(fields(r.out).value(QStringLiteral("marked")), QStringLiteral("30"));
-    QVERIFY(!fields(r.out).contains(QStringLiteral("stopped")));
+    QCOMPARE(fields(r.text()).value(QStringLiteral("points")), QStringLiteral("40"));
+    QCOMPARE(fields(r.text()).value(QStringLiteral("marked")), QStringLiteral("30"));
+    QVERIFY(!fields(r.text()).contains(QStringLiteral("stopped")));
 
     const DataParseResult data = parse_data_file(test::read_bytes(out), DataParseLimits{39, 50});
     QCOMPARE(data.status, DataReadStatus::Ok);
@@ -260,7 +242,7 @@ class BatchTest : public QObject {
     options.replaceInStrings(QStringLiteral("OUT"), out);
     const Run r = run_program(QStringList{QStringLiteral("--track"), test::media_path(ball_avi)} + options);
     QCOMPARE(r.exit_code, 1);
-    QCOMPARE(r.out, QString());
+    QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.count(QLatin1Char('\n')) == 1 && r.err.contains(says), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(out));
   }
@@ -328,7 +310,7 @@ class BatchTest : public QObject {
 
     const Run r = run_program(args);
     QCOMPARE(r.exit_code, 1);
-    QCOMPARE(r.out, QString());
+    QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QCOMPARE(test::read_bytes(clip), clip_bytes);
