@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -42,24 +40,21 @@ std::string text(const QString& s) { return s.toStdString(); }
 std::string fixed(double v, int decimals) { return text(QString::number(v, 'f', decimals)); }
 
 // The fewest digits that read back as the same 32-bit float ("29.97", "400").
-std::string shortest(float v) {
-  std::array<char, 32> buf{};
-  const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
-  return std::string(buf.data(), end);
+std::string shortest(float v) { return shortest_float_text(v).toStdString(); }
+
+// Why the file cannot be read as a `kind` ("video", "data") file before it is opened:
+// it is missing or a folder. Empty when it may be opened.
+std::string unusable_file(const QFileInfo& fi, const char* kind) {
+  if (!fi.exists()) return "no such file";
+  if (fi.isDir()) return std::string("is a folder, not a ") + kind + " file";
+  return {};
 }
 
 // Opens the file on the media device long enough to read what it says about its
 // frames. Why not, in a few words, when it cannot be opened.
 std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why) {
   const QFileInfo fi(path);
-  if (!fi.exists()) {
-    *why = "no such file";
-    return std::nullopt;
-  }
-  if (fi.isDir()) {
-    *why = "is a folder, not a video file";
-    return std::nullopt;
-  }
+  if (*why = unusable_file(fi, "video"); !why->empty()) return std::nullopt;
   if (!fi.isReadable()) {
     *why = "cannot be read (no permission)";
     return std::nullopt;
@@ -500,14 +495,7 @@ std::optional<Direction> direction_word(const QString& word) {
 // The data file read whole; why not, in a few words, when it cannot be used.
 std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why) {
   const QFileInfo fi(path);
-  if (!fi.exists()) {
-    *why = "no such file";
-    return std::nullopt;
-  }
-  if (fi.isDir()) {
-    *why = "is a folder, not a data file";
-    return std::nullopt;
-  }
+  if (*why = unusable_file(fi, "data"); !why->empty()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *why = "cannot be read (no permission)";
