@@ -343,11 +343,17 @@ void GraphWindow::draw(const PlotBox& box) {
   if (graph_set().print_mode) print_page();
 }
 
+// How the last page went (read by last_graph_page_print).
+PagePrint last_page_print = PagePrint::printed;
+
 void GraphWindow::print_page() {
+  last_page_print = PagePrint::cancelled;
   std::unique_ptr<QPrinter> printer = open_printer(record_.title, false);
   if (!printer) return;
   printer->setFullPage(true);
   PainterSurface page(printer.get());
+  last_page_print = PagePrint::failed;
+  if (!page.active()) return;
   GraphPageTexts texts;
   texts.title = record_.title;
   texts.axis_name = record_.axis_name;
@@ -355,6 +361,7 @@ void GraphWindow::print_page() {
   texts.drawn = drawn_;
   print_graph_page(page, record_, axes_, jog_selection_, texts);
   page.end();
+  last_page_print = PagePrint::printed;
 }
 
 void GraphWindow::fill_view_menu(const std::vector<ViewMenuItem>& items) {
@@ -665,6 +672,8 @@ GraphRecord* graph_window_record(int k) {
   GraphWindow* w = window_of(k);
   return w ? &w->record() : nullptr;
 }
+
+PagePrint last_graph_page_print() { return last_page_print; }
 
 void print_graph_page(int k) {
   if (GraphWindow* w = window_of(k)) w->print_page();

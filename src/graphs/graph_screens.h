@@ -89,6 +89,9 @@ void draw_graph_window(int k, const PlotBox& box = PlotBox{});
 GraphRecord* graph_window_record(int k);
 // Prints graph k's page as one printer document.
 void print_graph_page(int k);
+// How the last graph page printed (in print mode or by print_graph_page) ended.
+enum class PagePrint { printed, cancelled, failed };
+PagePrint last_graph_page_print();
 // After graph k's window was rebuilt for printing: its View Graphs menu again as a
 // full build fills it, the cover sheet checked.
 void rebuild_window_view_menu(int k);

@@ -253,6 +253,8 @@ void PrintForm::print_checked() {
         if (rebuild_graph_for_print(g, set.print_title)) {
           rebuild_window_view_menu(g);
           hide_graph_window_menus(g);
+          if (last_graph_page_print() == PagePrint::failed) error = QStringLiteral("Printer error");
+          if (last_graph_page_print() != PagePrint::printed) return false;
         }
       }
     }

@@ -216,6 +216,17 @@ class PrintFormTest : public QObject {
     QCOMPARE(script_->texts(), QStringList{QStringLiteral("Printer error")});
     QVERIFY(!print_form());
     QVERIFY(!graph_set().print_mode);
+
+    // A graph's own page that cannot start is reported the same way and ends the run.
+    const QString title = graph_window(1)->windowTitle();
+    open_form();
+    check(1)->setChecked(true);
+    check(graph_set().graph_count() + 1)->setChecked(true);
+    test::click(QStringLiteral("print_form"), QStringLiteral("Command1"));
+    QCOMPARE(printer->jobs, (QStringList{QStringLiteral("Cover Sheet"), title}));
+    QCOMPARE(script_->texts(), (QStringList{QStringLiteral("Printer error"), QStringLiteral("Printer error")}));
+    QVERIFY(!print_form());
+    QVERIFY(!graph_set().print_mode);
   }
 };
 
