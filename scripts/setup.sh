@@ -35,6 +35,12 @@ case "$1" in
 esac
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+# Each part says how long it took, so a slow step shows in CI's output.
+part_start=$SECONDS
+took() {
+  echo "… $1 took $((SECONDS - part_start)) s"
+  part_start=$SECONDS
+}
 build=${ZVK_BUILD_DIR:-$here/build}
 
 # What the build and the tests use: compiler and build tools, Qt 6 (Widgets,
@@ -49,6 +55,10 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
 # cjpeg turns a new lab document's figure bitmap into the JPEG that general web
 # browsers show.
 packages+=(libjpeg-turbo-progs)
+# The packaging test builds the Debian package with CPack, which computes the
+# package's library dependencies with dpkg-shlibdeps (dpkg-dev) and needs `file` to
+# tell which installed files are programs and libraries.
+packages+=(dpkg-dev file)
 # Tests run on Qt's offscreen platform; only starting the program without a display
 # needs an X server.
 no_display=0
@@ -76,6 +86,7 @@ if ((${#missing[@]})); then
 else
   echo "Installing… nothing, every package is present."
 fi
+took "installing"
 
 echo "Building… in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -85,6 +96,7 @@ case "$mode" in
   run)
     # The sample lab is written beside the program by the build (target zvk_lab).
     ninja -C "$build" -j"$jobs" zvk zvk_lab
+    took "building"
     if ((no_display)); then
       echo "Starting… under xvfb-run (no display)."
       exec xvfb-run -a "$build/src/zvk"
@@ -94,8 +106,12 @@ case "$mode" in
     ;;
   test)
     ninja -C "$build" -j"$jobs"
+    took "building"
     echo "Testing…"
     cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 900
+    status=0
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 900 || status=$?
+    took "testing"
+    exit "$status"
     ;;
 esac
