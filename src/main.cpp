@@ -1,12 +1,14 @@
-// zvk [--scale S] [video]: starts Zelvan-Kinetics, opening the video when one is named.
-// zvk --info, --set-params, --track, --analyze and --help work without any window.
+// zvk [--display-scale S] [VIDEO]: starts Zelvan-Kinetics, opening the video when one
+// is named. zvk --info, --set-params, --track and --analyze work without any window;
+// zvk --help lists every mode and option (shell/command_line.h holds them).
 #include "core/experiment_state.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
-#include "shell/batch.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QPalette>
 #include <QTimer>
@@ -16,26 +18,19 @@
 
 int main(int argc, char** argv) {
   // The command-line modes come before any window system is touched.
-  QStringList batch_args;
-  for (int i = 1; i < argc; ++i) batch_args << QString::fromLocal8Bit(argv[i]);
-  if (zvk::is_batch_command(batch_args)) return zvk::run_batch(batch_args, std::cout, std::cerr);
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  zvk::WindowStart start;
+  if (const auto status = zvk::run_command_line(args, QDir::currentPath(), std::cout, std::cerr, &start))
+    return *status;
 
   QApplication app(argc, argv);
   // No organisation name: Qt would put it in front of the application name in the
   // per-user paths. The settings folder itself is fixed in platform/app_paths.
   QApplication::setApplicationName(QStringLiteral("zelvan-kinetics"));
 
-  // The command line is the video path; blanks inside it belong to the path.
-  QStringList words;
-  double scale = qEnvironmentVariableIsSet("ZVK_SCALE") ? qEnvironmentVariable("ZVK_SCALE").toDouble() : 0;
-  const QStringList args = QApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--scale") && i + 1 < args.size()) {
-      scale = args[++i].toDouble();
-      continue;
-    }
-    words << args[i];
-  }
+  double scale = start.display_scale;
+  if (scale <= 0 && qEnvironmentVariableIsSet("ZVK_SCALE")) scale = qEnvironmentVariable("ZVK_SCALE").toDouble();
   if (scale <= 0) {
     const int avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height() : 0;
     scale = zvk::choose_display_scale(zvk::MAIN_HEIGHT_TWIPS, avail);
@@ -56,7 +51,7 @@ int main(int argc, char** argv) {
   // output which mode it started in and which lab it found.
   const bool quit_after_show = qEnvironmentVariableIsSet("ZVK_QUIT_AFTER_SHOW");
   if (quit_after_show) zvk::set_prompt_backend(std::make_unique<zvk::ScriptedPrompts>());
-  zvk::start_up(words.join(QLatin1Char(' ')));
+  zvk::start_up(start.video);
   if (!quit_after_show) return QApplication::exec();
   QTimer::singleShot(0, &app, &QCoreApplication::quit);
   const int status = QApplication::exec();

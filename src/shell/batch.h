@@ -1,34 +1,26 @@
-// The command-line modes that start no window: `zvk --info VIDEO` prints what a
-// video file says about its frames and the parameters saved in it; `zvk --set-params
-// VIDEO [--fps F] [--scale PX_PER_M] ...` writes the parameter chunk as the Save
-// dialog does, keeping the values not named; `zvk --track VIDEO --at X,Y ...` follows
-// an object from a point and writes the data file of its marks; `zvk --analyze
-// DATAFILE --option N ...` writes the data table of an analysis; `zvk --help` lists
-// them all.
+// The command-line modes that start no window, one file each (shell/batch_<mode>.cpp),
+// run by the command line's table (shell/command_line.h) with the words it read.
+// Each prints its results to `out`, one `name: value` per line; a failure is one line
+// on `err` ("zvk --info: clip.avi: no such file") and leaves every file as it was.
+// Each returns the exit status: 0 done, 1 failed.
 #pragma once
 
-#include <QStringList>
+#include "shell/command_line.h"
+
 #include <ostream>
 
 namespace zvk {
 
-// True when the arguments (after the program's name) ask for one of the modes: the
-// first is --info, --set-params, --track, --analyze or --help.
-bool is_batch_command(const QStringList& args);
-
-// Runs the mode. Results go to `out`, one `name: value` per line; a failure is one
-// line on `err` ("zvk --info: clip.avi: no such file") and leaves every file as it
-// was. Returns the exit code: 0 done, 1 failed.
-//
-// --info: frames (exact count), width, height (as stored), display_aspect (four
+// --info VIDEO: frames (exact count), width, height (as stored), display_aspect (four
 // decimals), rotation (degrees clockwise), fps (1 / mean frame duration, four
 // decimals), frame_duration_min, frame_duration_max (seconds, six decimals), codec,
 // then, when the file carries our parameter chunk, the values the program loads
 // from it: saved_fps, saved_scale, saved_mass1, saved_mass2, saved_inertia1,
 // saved_inertia2, saved_min_frame, saved_max_frame, saved_step.
-//
-// --set-params: --fps F (above 0), --scale PX_PER_M (above 0), --mass1 M (above 0),
-// --mass2 M, --inertia1 I, --inertia2 I (0 or more), --min-frame N, --max-frame N
+int run_info(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// --set-params VIDEO: --fps F (above 0), --scale PX_PER_M (above 0), --mass1 M (above
+// 0), --mass2 M, --inertia1 I, --inertia2 I (0 or more), --min-frame N, --max-frame N
 // (whole numbers, min <= max <= the last frame, min leaving one step before the
 // last frame), --step N (whole, 1 or more). The values not named come from the
 // chunk already in the file, else from its older parameter file, else the defaults
@@ -36,7 +28,8 @@ bool is_batch_command(const QStringList& args);
 // place for the origin (the data file keeps it). Writes only into the containers
 // the Save dialog writes (AVI, MPEG, MP4, MOV) and prints the saved_ lines read
 // back from the file.
-//
+int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err);
+
 // --track VIDEO --at X,Y [--from FRAME] [--set 1|2] --out DATAFILE: X,Y are pixels of
 // the picture as shown (0,0 its top-left corner), on frame FROM (default the minimum
 // frame). The tracker follows the object through the analysed frames by the saved
@@ -47,16 +40,17 @@ bool is_batch_command(const QStringList& args);
 // stopped early, `stopped: ` with the reason naming the frame; the marks before it
 // are written all the same. A bad option, a video that cannot be read, a point
 // outside the picture or a FROM outside the analysed frames write nothing.
-//
+int run_track(const CommandLine& line, std::ostream& out, std::ostream& err);
+
 // --analyze DATAFILE --option N [--plots P,...] [--directions D|D1,D2] [--y-vertical]
-// [--relative 1-2|2-1] [--gravity G] [--csv OUT]: reads the data file, makes the wizard's choices
-// (plots by name as --help lists them; the default is every box the option offers;
-// a plot the option does not offer is refused), runs the completeness check, the
-// pass, the graph set and the data table as the graph screens do, and writes the
-// table (data_table_csv) to OUT through a temporary file, or as tab-separated text
-// to `out`. A missing, unreadable, damaged or cut data file, a bad option or a
-// missing point writes nothing. Notes of the pass (points left out, no spring
-// amplitude) go to `err` after the table.
-int run_batch(const QStringList& args, std::ostream& out, std::ostream& err);
+// [--relative 1-2|2-1] [--gravity G] [--csv OUT]: reads the data file, makes the
+// wizard's choices (plots by name as --help lists them; the default is every box the
+// option offers; a plot the option does not offer is refused), runs the completeness
+// check, the pass, the graph set and the data table as the graph screens do, and
+// writes the table (data_table_csv) to OUT through a temporary file, or as
+// tab-separated text to `out`. A missing, unreadable, damaged or cut data file, a bad
+// option or a missing point writes nothing. Notes of the pass (points left out, no
+// spring amplitude) go to `err` after the table.
+int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 }  // namespace zvk

@@ -256,30 +256,33 @@ class AnalyzeTest : public QObject {
     }
   }
 
-  // One line on the error stream, exit 1, no output and no file.
+  // One line on the error stream, exit 1 (2 for a command line that cannot be read),
+  // no output and no file.
   void badInputWritesNothing_data() {
     QTest::addColumn<QString>("file");  // "good", "missing", "text", "damaged", "unmarked"
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
+    QTest::addColumn<int>("status");
     const QStringList opt1{"--option", "1"};
-    QTest::newRow("missing file") << "missing" << opt1 << "no such file";
-    QTest::newRow("text file") << "text" << opt1 << "is not a data file";
-    QTest::newRow("damaged data file") << "damaged" << opt1 << "is not a data file";
-    QTest::newRow("unmarked point") << "unmarked" << opt1 << "You missed a Data1";
-    QTest::newRow("unknown option") << "good" << QStringList{"--option", "1", "--fast"} << "unknown option --fast";
-    QTest::newRow("option 11") << "good" << QStringList{"--option", "11"} << "not an analysis option 1..10";
-    QTest::newRow("no option") << "good" << QStringList{} << "--option N (1..10) is needed";
-    QTest::newRow("empty plots") << "good" << QStringList{"--option", "1", "--plots", ""} << "name at least one plot";
-    QTest::newRow("plots of commas") << "good" << QStringList{"--option", "1", "--plots", ",,"} << "name at least one plot";
-    QTest::newRow("unknown plot") << "good" << QStringList{"--option", "1", "--plots", "speed"} << "unknown plot";
-    QTest::newRow("plot not offered") << "good" << QStringList{"--option", "1", "--plots", "angle"} << "not offered";
+    QTest::newRow("missing file") << "missing" << opt1 << "no such file" << 1;
+    QTest::newRow("text file") << "text" << opt1 << "is not a data file" << 1;
+    QTest::newRow("damaged data file") << "damaged" << opt1 << "is not a data file" << 1;
+    QTest::newRow("unmarked point") << "unmarked" << opt1 << "You missed a Data1" << 1;
+    QTest::newRow("unknown option") << "good" << QStringList{"--option", "1", "--fast"} << "unknown option --fast" << 2;
+    QTest::newRow("option 11") << "good" << QStringList{"--option", "11"} << "not an analysis option 1..10" << 1;
+    QTest::newRow("no option") << "good" << QStringList{} << "--option N (1..10) is needed" << 1;
+    QTest::newRow("empty plots") << "good" << QStringList{"--option", "1", "--plots", ""} << "name at least one plot" << 1;
+    QTest::newRow("plots of commas") << "good" << QStringList{"--option", "1", "--plots", ",,"} << "name at least one plot" << 1;
+    QTest::newRow("unknown plot") << "good" << QStringList{"--option", "1", "--plots", "speed"} << "unknown plot" << 1;
+    QTest::newRow("plot not offered") << "good" << QStringList{"--option", "1", "--plots", "angle"} << "not offered" << 1;
     QTest::newRow("directions of option 7") << "good" << QStringList{"--option", "7", "--directions", "y"}
-                                            << "sets its own directions";
+                                            << "sets its own directions" << 1;
   }
   void badInputWritesNothing() {
     QFETCH(QString, file);
     QFETCH(QStringList, args);
     QFETCH(QString, says);
+    QFETCH(int, status);
     mark_smooth_motion();
     const QString dir = test::scratch_dir();
     const QString path = QDir(dir).filePath(QStringLiteral("in.dat"));
@@ -294,7 +297,7 @@ class AnalyzeTest : public QObject {
     const QString out = QDir(dir).filePath(QStringLiteral("out.csv"));
     const Run r = run_program(QStringList{QStringLiteral("--analyze"), path} + args +
                               QStringList{QStringLiteral("--csv"), out});
-    QCOMPARE(r.exit_code, 1);
+    QCOMPARE(r.exit_code, status);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.startsWith(QStringLiteral("zvk --analyze: ")) && r.err.count(QLatin1Char('\n')) == 1 &&
                  r.err.endsWith(QLatin1Char('\n')) && r.err.contains(says),

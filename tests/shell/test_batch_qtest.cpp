@@ -247,53 +247,70 @@ class BatchTest : public QObject {
     QVERIFY(!QFileInfo::exists(out));
   }
 
+  // Help and version come from the program itself, without a window system.
+  void helpAndVersion() {
+    const Run help = run_program({QStringLiteral("--help")});
+    QCOMPARE(help.exit_code, 0);
+    QCOMPARE(help.err, QString());
+    QVERIFY(help.text().contains(QStringLiteral("zvk --set-params VIDEO [--fps F]")));
+    QVERIFY(help.text().contains(QStringLiteral("--display-scale S")));
+    const Run version = run_program({QStringLiteral("--version")});
+    QCOMPARE(version.exit_code, 0);
+    QVERIFY(version.text().startsWith(QStringLiteral("zvk ")));
+  }
+
   void badInputIsRefusedAndNothingIsWritten_data() {
     QTest::addColumn<QStringList>("args");  // FILE stands for a fresh copy of the clip, TEXT for a text file
     QTest::addColumn<QString>("says");      // part of the one line on standard error
+    QTest::addColumn<int>("status");        // 2: the command line itself cannot be read
     const QString set = QStringLiteral("--set-params");
     const QString info = QStringLiteral("--info");
-    QTest::newRow("info, missing file") << QStringList{info, QStringLiteral("MISSING")} << "no such file";
-    QTest::newRow("info, text file") << QStringList{info, QStringLiteral("TEXT")} << "not a video file";
-    QTest::newRow("info, no file") << QStringList{info} << "name one video file";
-    QTest::newRow("info, a folder") << QStringList{info, QStringLiteral("FOLDER")} << "is a folder";
+    QTest::newRow("info, missing file") << QStringList{info, QStringLiteral("MISSING")} << "no such file" << 1;
+    QTest::newRow("info, text file") << QStringList{info, QStringLiteral("TEXT")} << "not a video file" << 1;
+    QTest::newRow("info, no file") << QStringList{info} << "name one video file" << 1;
+    QTest::newRow("info, a folder") << QStringList{info, QStringLiteral("FOLDER")} << "is a folder" << 1;
     QTest::newRow("set, missing file") << QStringList{set, QStringLiteral("MISSING"), QStringLiteral("--fps"),
                                                       QStringLiteral("25")}
-                                       << "no such file";
+                                       << "no such file" << 1;
     QTest::newRow("set, text file") << QStringList{set, QStringLiteral("TEXT"), QStringLiteral("--fps"),
                                                    QStringLiteral("25")}
-                                    << "not a video file";
+                                    << "not a video file" << 1;
     QTest::newRow("unknown flag") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--speed"),
                                                  QStringLiteral("2")}
-                                  << "unknown option --speed";
+                                  << "unknown option --speed" << 2;
     QTest::newRow("bad number") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--fps"),
                                                QStringLiteral("fast")}
-                                << "--fps: \"fast\" is not a number above 0";
+                                << "--fps: \"fast\" is not a number above 0" << 1;
     QTest::newRow("zero scale") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--scale"),
                                                QStringLiteral("0")}
-                                << "not a number above 0";
+                                << "not a number above 0" << 1;
     QTest::newRow("negative mass 2") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--mass2"),
                                                     QStringLiteral("-1")}
-                                     << "not a number of 0 or more";
+                                     << "not a number of 0 or more" << 1;
     QTest::newRow("fractional step") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--step"),
                                                     QStringLiteral("1.5")}
-                                     << "not a whole number of 1 or more";
+                                     << "not a whole number of 1 or more" << 1;
     QTest::newRow("value missing") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--mass1")}
-                                   << "--mass1 needs a value";
+                                   << "--mass1 needs a value" << 2;
+    QTest::newRow("repeated flag") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--fps"),
+                                                  QStringLiteral("25"), QStringLiteral("--fps"), QStringLiteral("30")}
+                                   << "--fps is given twice" << 2;
     QTest::newRow("past the last frame") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--max-frame"),
                                                         QStringLiteral("40")}
-                                         << "past the video's last frame 39";
+                                         << "past the video's last frame 39" << 1;
     QTest::newRow("empty range") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--min-frame"),
                                                 QStringLiteral("20"), QStringLiteral("--max-frame"),
                                                 QStringLiteral("10")}
-                                 << "above maximum frame";
+                                 << "above maximum frame" << 1;
     QTest::newRow("origin") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--origin"),
                                            QStringLiteral("0.1,0.2")}
-                            << "no place for the origin";
+                            << "no place for the origin" << 1;
   }
 
   void badInputIsRefusedAndNothingIsWritten() {
     QFETCH(QStringList, args);
     QFETCH(QString, says);
+    QFETCH(int, status);
     const QString dir = test::scratch_dir();
     const QString text = QDir(dir).filePath(QStringLiteral("notes.avi"));
     QVERIFY(test::write_bytes(text, "RIFF is not enough: these are notes\r\n"));
@@ -309,7 +326,7 @@ class BatchTest : public QObject {
     const QByteArray text_bytes = test::read_bytes(text);
 
     const Run r = run_program(args);
-    QCOMPARE(r.exit_code, 1);
+    QCOMPARE(r.exit_code, status);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
     QVERIFY2(r.err.contains(says), qPrintable(r.err));

@@ -1,0 +1,51 @@
+// What the command-line modes share: texts of numbers, the check of a file named on
+// the command line, the facts of a video and the parameters saved in it.
+#pragma once
+
+#include "core/experiment_state.h"
+#include "platform/video_backend.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace zvk::batch {
+
+std::string text(const QString& s);
+
+std::string fixed(double v, int decimals);
+
+// The fewest digits that read back as the same 32-bit float ("29.97", "400").
+std::string shortest(float v);
+
+// The plot names of --analyze --plots, joined by commas.
+std::string plot_name_list();
+
+// Why the file cannot be read as a `kind` ("video", "data") file before it is opened:
+// it is missing or a folder. Empty when it may be opened.
+std::string unusable_file(const QFileInfo& fi, const char* kind);
+
+// Opens the file on the media device long enough to read what it says about its
+// frames. Why not, in a few words, when it cannot be opened.
+std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why);
+
+// The saved_ lines of --info and --set-params.
+void print_saved(const ExperimentParams& p, std::ostream& out);
+
+// The parameters the program loads from the file's chunk, when it has ours.
+std::optional<ExperimentParams> saved_parameters(const QString& path);
+
+// What the program would take for this video before a change: its chunk, else its
+// older parameter file, else the defaults over the whole video.
+ExperimentParams current_parameters(const QString& path, std::int32_t last_frame);
+
+// A number that fits a 32-bit float: above 0, or 0 or more. Why not, when it fails.
+std::optional<float> float_value(const QString& word, bool zero_allowed, std::string* why);
+
+// A whole number of at least `least` that fits a frame number.
+std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least);
+
+}  // namespace zvk::batch
