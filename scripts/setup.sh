@@ -35,11 +35,25 @@ case "$1" in
 esac
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-# Each part says how long it took, so a slow step shows in CI's output.
+# Each part says how long it took, and how much processor time its programs used (the
+# figure that does not depend on what else the machine is doing), so a slow step shows in
+# CI's output.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  # The second line of `times`: user and system time of the finished child processes
+  # (through a file: in a pipe, `times` would speak for the pipe's own subshell).
+  times >"$times_file"
+  tail -n 1 "$times_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } printf "%d", s }'
+}
 part_start=$SECONDS
+part_cpu=$(cpu_seconds)
 took() {
-  echo "… $1 took $((SECONDS - part_start)) s"
+  local cpu
+  cpu=$(cpu_seconds)
+  echo "… $1 took $((SECONDS - part_start)) s ($((cpu - part_cpu)) s of processor time)"
   part_start=$SECONDS
+  part_cpu=$cpu
 }
 build=${ZVK_BUILD_DIR:-$here/build}
 
@@ -99,9 +113,11 @@ case "$mode" in
     took "building"
     if ((no_display)); then
       echo "Starting… under xvfb-run (no display)."
+      rm -f "$times_file"
       exec xvfb-run -a "$build/src/zvk"
     fi
     echo "Starting…"
+    rm -f "$times_file"
     exec "$build/src/zvk"
     ;;
   test)
