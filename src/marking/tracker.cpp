@@ -253,6 +253,75 @@ double object_contrast(const GreyView& view, PixelPoint at) {
 
 }  // namespace
 
+namespace {
+
+// The object's centre near `at`, its radius `r` known: the pixels within r + 1.5 of
+// the centre so far, each weighed by how far its level has gone from the ring's
+// median level (r + 2 .. r + 5 out) towards the level of the object's middle, give
+// the next centre; repeated until it stays. Nullopt when the object does not stand
+// out by 12 levels or the centre runs off further than r + 2 from `at`.
+std::optional<PixelPoint> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
+  PixelPoint c = at;
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const int reach = static_cast<int>(std::ceil(r + 5));
+  std::vector<int> inner, ring;
+  for (int round = 0; round < 30; ++round) {
+    const int cx = static_cast<int>(std::floor(c.x)), cy = static_cast<int>(std::floor(c.y));
+    inner.clear();
+    ring.clear();
+    for (int y = cy - reach; y <= cy + reach; ++y)
+      for (int x = cx - reach; x <= cx + reach; ++x) {
+        if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
+        const double d = std::hypot(x + 0.5 - c.x, y + 0.5 - c.y);
+        const int v = frame.at<std::uint8_t>(y, x);
+        if (d <= std::max(1.0, 0.5 * r)) inner.push_back(v);
+        else if (d >= r + 2 && d <= r + 5) ring.push_back(v);
+      }
+    if (inner.empty() || ring.size() < 8) return std::nullopt;
+    const double level = median(inner), around = median(ring);
+    if (std::abs(level - around) < 12) return std::nullopt;
+    double sw = 0, sx = 0, sy = 0;
+    for (int y = cy - reach; y <= cy + reach; ++y)
+      for (int x = cx - reach; x <= cx + reach; ++x) {
+        if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
+        const double d = std::hypot(x + 0.5 - c.x, y + 0.5 - c.y);
+        if (d > r + 1.5) continue;
+        // Half weight on the last pixel ring: the window's edge moves smoothly.
+        const double edge = std::clamp(r + 1.5 - d, 0.0, 1.0);
+        const double w = std::clamp((frame.at<std::uint8_t>(y, x) - around) / (level - around), 0.0, 1.0) * edge;
+        sw += w;
+        sx += w * (x + 0.5);
+        sy += w * (y + 0.5);
+      }
+    if (sw <= 0) return std::nullopt;
+    const PixelPoint next{sx / sw, sy / sw};
+    const double moved = std::hypot(next.x - c.x, next.y - c.y);
+    c = next;
+    if (std::hypot(c.x - at.x, c.y - at.y) > r + 2) return std::nullopt;
+    if (moved < 0.01) break;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::optional<PixelPoint> object_centre(const GreyView& view, PixelPoint at) {
+  if (!usable(view) || !inside(view, at)) return std::nullopt;
+  const cv::Mat frame = wrap(view);
+  const double r = object_radius(frame, at, std::max(8, std::min(view.width, view.height) / 6));
+  if (r < 2) return std::nullopt;
+  const auto c = blob_centre(frame, at, r);
+  if (!c) return std::nullopt;
+  // Measured again from the centre: a click near the rim sees the radius skewed.
+  const double again = object_radius(frame, *c, std::max(8, std::min(view.width, view.height) / 6));
+  if (again < 2) return c;
+  const auto d = blob_centre(frame, *c, again);
+  return d ? d : c;
+}
+
 std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at) {
   std::size_t best = 0;
   const double first = channels.empty() ? 0 : object_contrast(channels[0], at);
@@ -269,6 +338,17 @@ std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at) {
 
 PixelPoint predict_next(const std::vector<PixelPoint>& p) {
   const std::size_t n = p.size();
+  if (n >= 5) {
+    // Least squares of a parabola in t = -4..0 over the last five, evaluated at t = 1:
+    // the weights of p[n-5] .. p[n-1].
+    constexpr double w[5] = {0.6, -0.6, -0.8, 0, 1.8};
+    PixelPoint out;
+    for (int k = 0; k < 5; ++k) {
+      out.x += w[k] * p[n - 5 + k].x;
+      out.y += w[k] * p[n - 5 + k].y;
+    }
+    return out;
+  }
   if (n >= 3) {
     const PixelPoint &a = p[n - 1], &b = p[n - 2], &c = p[n - 3];
     return {3 * a.x - 3 * b.x + c.x, 3 * a.y - 3 * b.y + c.y};
@@ -288,6 +368,10 @@ std::string track_stop_message(TrackStatus status, int frame) {
       return at + "the object left the picture.";
     case TrackStatus::lost:
       return at + "the object could not be found (it may be covered or too blurred).";
+    case TrackStatus::ambiguous:
+      return at + "another place in the picture looks as much like the object.";
+    case TrackStatus::off_course:
+      return at + "the best match lies off the object's path (a sudden turn, or something else that looks like it).";
     case TrackStatus::found:
       break;
   }
@@ -323,6 +407,42 @@ struct Tracker::Impl {
   // its centre, so that the marks follow the point first marked.
   double rim = 0;
   PixelPoint offset;
+  // The object's radius where one stands out at the start (0: none): how far another
+  // good match must lie to be another object, and the centring of each mark.
+  double object = 0;
+
+  // The best score of a peak of its own at least `apart` from the best one, and
+  // where it puts the object; score -1 when there is none.
+  struct Runner {
+    double score = -1;
+    PixelPoint at;
+  };
+  static Runner runner_up(const Match& m, const Template& t, double apart) {
+    Runner out;
+    double& best = out.score;
+    const double a2 = apart * apart;
+    for (int y = 0; y < m.scores.rows; ++y) {
+      const float* row = m.scores.ptr<float>(y);
+      for (int x = 0; x < m.scores.cols; ++x) {
+        if (row[x] <= best) continue;
+        const double dx = x - m.peak.x, dy = y - m.peak.y;
+        if (dx * dx + dy * dy < a2) continue;
+        // Only a peak of its own counts, not the slope of the best one.
+        bool top = true;
+        for (int j = std::max(0, y - 1); j <= std::min(m.scores.rows - 1, y + 1) && top; ++j)
+          for (int i = std::max(0, x - 1); i <= std::min(m.scores.cols - 1, x + 1); ++i)
+            if (m.scores.at<float>(j, i) > row[x]) {
+              top = false;
+              break;
+            }
+        if (top) {
+          best = row[x];
+          out.at = {m.window.x + x + t.off_x, m.window.y + y + t.off_y};
+        }
+      }
+    }
+    return out;
+  }
 
   Template cut(const cv::Mat& frame, PixelPoint at) const {
     Template t;
@@ -402,6 +522,18 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
     // behind as the object moves would hold the match back.
     object = object_radius(image, at, std::max(8, shorter / 6));
     if (object >= 2) {
+      // From the centre of the object the click is on, measured again there.
+      // A centre far off is another, larger thing the click lies on (a glider's
+      // body around the cup clicked): the click stays.
+      if (const auto centre = object_centre(frame, at)) {
+        const double again = object_radius(image, *centre, std::max(8, shorter / 6));
+        if (again >= 2 && std::hypot(centre->x - at.x, centre->y - at.y) <= std::min(8.0, again + 1)) {
+          at = *centre;
+          object = again;
+        }
+      }
+    }
+    if (object >= 2) {
       // Full weight inside the object, fading to none a little beyond its edge: the
       // edge places the match, the surroundings change as the object moves.
       const double inner = object - 0.5, outer = object + 1.5;
@@ -429,8 +561,10 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
       // start frame is no better than on any other (a floor line under a ball at
       // rest), and its error would stay in every mark.
       if (off > std::max(1.0, 0.2 * object)) d_->offset = {at.x - fit->centre.x, at.y - fit->centre.y};
+      else at = fit->centre;
     }
   }
+  d_->object = object >= 2 ? object : 0;
   // An object placed by its rim needs the match only to find it: the plain match,
   // several times quicker than the weighted one, does that.
   if (d_->rim > 0) d_->mask.release();
@@ -497,6 +631,17 @@ TrackResult Tracker::next(const GreyView& frame) {
     Match around;
     if (Impl::search(image, d.current, last, reach, &around) && around.best > found.best) found = around;
   }
+  // Another object of the same looks (or the same object's other side) scoring about
+  // as well leaves the choice to chance.
+  const double size = d.object > 0 ? d.object : 0.5 * d.radius;
+  const Impl::Runner runner = Impl::runner_up(found, d.current, std::max(2.0, size));
+  result.runner_up = runner.score;
+  const double wide_best = found.best;
+  // A runner-up clearly further from where the motion leads than the best is another
+  // object beside the path, not a rival.
+  const bool rival = runner.score >= wide_best - d.s.unique_margin &&
+                     std::hypot(runner.at.x - predicted.x, runner.at.y - predicted.y) <=
+                         std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) + std::max(2.0, size);
   if (d.refreshed && found.best >= d.s.stop_score) {
     // The first template, where it still fits, places the object without the
     // errors of the cuts since.
@@ -514,6 +659,24 @@ TrackResult Tracker::next(const GreyView& frame) {
     const bool at_edge = predicted.x < near || predicted.y < near || predicted.x > frame.width - near ||
                          predicted.y > frame.height - near;
     result.status = at_edge ? TrackStatus::outside : TrackStatus::lost;
+    return result;
+  }
+  if (rival) {
+    result.status = TrackStatus::ambiguous;
+    return result;
+  }
+  // How far from the prediction a mark may land: the object's size, and more the
+  // faster it moves (its path bends more between frames).
+  if (known >= 3) {
+    const PixelPoint& last = d.path.back();
+    const double step = std::hypot(last.x - d.path[known - 2].x, last.y - d.path[known - 2].y);
+    const double allowed = std::max(4.0, size) + 0.5 * step;
+    result.off_course = std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) / allowed;
+  }
+  // A close match may land anywhere the search looked (a bounce); a fair one only
+  // near the path.
+  if (result.off_course > 1 && found.best < d.s.stale_score) {
+    result.status = TrackStatus::off_course;
     return result;
   }
   result.status = TrackStatus::found;

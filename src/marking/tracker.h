@@ -37,6 +37,9 @@ struct TrackerSettings {
   int search_margin = 0;
   // A best match scoring below this is no match: tracking stops there.
   double stop_score = 0.6;
+  // A place at least the object's radius away from the best that scores within this
+  // much of it makes the match ambiguous: tracking stops there.
+  double unique_margin = 0.04;
   // The template is cut afresh when the object's looks have changed (the template in
   // use matched below `stale_score`) and only from a match still at least as good as
   // `refresh_score`: a template that still fits is kept, so that the small error of
@@ -55,15 +58,20 @@ struct PixelRect {
 };
 
 enum class TrackStatus {
-  found,    // `at` is the object's position
-  lost,     // nothing in the search window scored `stop_score` or better
-  outside,  // the predicted position left the picture
+  found,      // `at` is the object's position
+  lost,       // nothing in the search window scored `stop_score` or better
+  outside,    // the predicted position left the picture
+  ambiguous,  // another place, away from the best, matches about as well
+  off_course, // the best match lies far from where the motion so far leads
 };
 
+// What a candidate mark rests on; a mark is written only when all three are good.
 struct TrackResult {
   TrackStatus status = TrackStatus::lost;
-  PixelPoint at;       // valid when found
-  double score = 0;    // the best normalised correlation, -1..1
+  PixelPoint at;            // valid when found
+  double score = 0;         // the best normalised correlation, -1..1
+  double runner_up = -1;    // the best score away from the best place (-1: none)
+  double off_course = 0;    // distance from the predicted position over the distance allowed
 };
 
 class Tracker {
@@ -73,9 +81,11 @@ class Tracker {
   Tracker(Tracker&&) noexcept;
   Tracker& operator=(Tracker&&) noexcept;
 
-  // Cuts the template around `at` in `frame` (clipped at the frame's edges). False,
-  // and the tracker stays unstarted, when `at` lies outside the frame or the frame
-  // is smaller than 8 x 8 pixels.
+  // Finds the object under `at` (a click within about its radius of its centre) and
+  // starts from its centre, cutting the template there (clipped at the frame's
+  // edges); where nothing stands out under `at` it starts from `at` itself. The start
+  // is path()[0]. False, and the tracker stays unstarted, when `at` lies outside the
+  // frame or the frame is smaller than 8 x 8 pixels.
   bool start(const GreyView& frame, PixelPoint at);
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.
@@ -95,9 +105,10 @@ class Tracker {
   Impl* d_;
 };
 
-// Where constant acceleration through the last three points puts the next one
-// (3 p[n-1] - 3 p[n-2] + p[n-3]); with two points constant speed, with one the point
-// itself. `points` must not be empty.
+// Where constant acceleration puts the next point: a parabola through the last three
+// (3 p[n-1] - 3 p[n-2] + p[n-3]), or fitted by least squares to the last five when
+// there are that many, so that the scatter of single marks is not tripled; with two
+// points constant speed, with one the point itself. `points` must not be empty.
 PixelPoint predict_next(const std::vector<PixelPoint>& points);
 
 // The peak of a 3 x 3 block of scores around its centre (which must be the largest),
@@ -126,6 +137,12 @@ std::optional<RimFit> fit_rim(const GreyView& frame, PixelPoint guess, double ra
 // index. The first is kept unless another shows the object with clearly more contrast
 // (a red ball on a grey of its own brightness). 0 also when `channels` is empty.
 std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at);
+
+// The centre of the object under `at` in `frame`: the grey levels that stand out from
+// a ring around it weighed to their centroid, moved there and again until it stays.
+// Clicks anywhere within about the object's radius of its centre give the same
+// centre. Nullopt when nothing stands out under `at`.
+std::optional<PixelPoint> object_centre(const GreyView& frame, PixelPoint at);
 
 // Why tracking stopped at `frame`, as the program says it.
 std::string track_stop_message(TrackStatus status, int frame);

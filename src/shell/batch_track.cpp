@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/ffmpeg_decoder.h"
 #include "shell/batch_common.h"
+#include "video/frame_timing.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -114,7 +115,7 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
   record.params = p;
   record.points.assign(std::size_t(points) + 1, DataPoint{0, UNMARKED, UNMARKED, UNMARKED, UNMARKED});
   for (int i = 0; i <= points; ++i)
-    record.points[std::size_t(i)].t = static_cast<float>(leading_number(format_number(static_cast<float>(i * step / double(p.fps)))));
+    record.points[std::size_t(i)].t = static_cast<float>(frame_time_of(p.min_frame + i * step, p.min_frame, p.fps, nullptr));
   auto store = [&](int index, PixelPoint px) {
     const QPointF logical = frame_to_logical(px, size.width(), size.height());
     DataPoint& d = record.points[std::size_t(index)];
@@ -141,7 +142,7 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
   auto view = [&] { return view_of(grey); };
   Tracker tracker;
   tracker.start(view(), *at);
-  store(index, *at);
+  store(index, tracker.path()[0]);  // the centre of the object clicked
   int marked = 1;
   std::string stopped;
   for (++index; index <= points; ++index) {
@@ -164,8 +165,9 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   out << "points: " << points + 1 << '\n' << "marked: " << marked << '\n';
-  if (!stopped.empty()) out << "stopped: " << stopped << '\n';
-  return 0;
+  if (stopped.empty()) return 0;
+  err << mode << stopped << '\n';
+  return 3;
 }
 
 }  // namespace zvk

@@ -178,7 +178,10 @@ const std::vector<CommandMode>& command_modes() {
       {"--info", "VIDEO", "what a video says about its frames and the parameters saved in it", run_info},
       {"--set-params", "VIDEO", "save parameters into the video as the Save dialog does, keeping those not named",
        run_set_params},
-      {"--track", "VIDEO", "follow an object from a point and write the data file of its marks", run_track},
+      {"--track", "VIDEO",
+       "follow an object from a point and write the data file of its marks; where it cannot follow\n"
+       "it with confidence it stops, writes the marks so far, says why on standard error and exits 3",
+       run_track},
       {"--analyze", "DATAFILE",
        "the data table of an analysis of DATAFILE, as the Data Table window shows it, at full\n"
        "precision: CSV into OUT, else tab-separated text on standard output",

@@ -91,6 +91,14 @@ int track_marked_object() {
   if (first == state.point_count) return 0;
 
   begin_mark_step();
+  // The run starts from the centre of the object clicked: the first mark moves there.
+  const PixelPoint centre = tracker.path()[0];
+  if (centre.x != start.x() || centre.y != start.y()) {
+    const QPointF at = to_window->map(QPointF(centre.x, centre.y));
+    track_pointer(at.x(), at.y(), w, h);
+    store_mark();
+    redraw_overlay();
+  }
   QProgressDialog progress(QStringLiteral("Tracking the object..."), QStringLiteral("Cancel"), 0,
                            state.point_count - first, main_window());
   progress.setObjectName(QStringLiteral("track_progress"));
@@ -124,7 +132,9 @@ int track_marked_object() {
   }
   progress.reset();
   end_mark_step();
-  if (!stopped.isEmpty()) message_box(stopped);
+  // The frame where it stopped stays shown: a click on the object there and T go on.
+  if (!stopped.isEmpty())
+    message_box(stopped + QStringLiteral("  Click on the object in this frame, then press T to go on from there."));
   return marked;
 }
 

@@ -11,9 +11,11 @@ void install_tracking();
 
 // Tracks from the current frame's mark of the active data set to the end of the
 // range, the video stepping along with the readouts and the overlay, a progress box
-// ("track_progress") offering Cancel. Stops with a message naming the frame where
-// the object is lost or leaves the picture; the marks made until then stay, and
-// Cancel keeps them too. Refuses with a message without an open video on the video
+// ("track_progress") offering Cancel. The mark clicked moves to the centre of the
+// object under it. Where no candidate is good enough (a poor or ambiguous match, or
+// one off the object's path) it stops at that frame, shows it and says why; the marks
+// made until then stay, and Cancel keeps them too. A click on the object there and
+// another run go on from that frame, each run one undo step. Refuses with a message without an open video on the video
 // screen, while a scale or origin is being set, during a play, or without a mark on
 // the current frame. Returns the number of points marked.
 int track_marked_object();

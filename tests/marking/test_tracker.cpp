@@ -102,6 +102,59 @@ TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
   EXPECT_FALSE(fit_rim(view_of(flat), {30, 30}, 6));
 }
 
+TEST(TrackerPieces, ClicksAroundAnObjectFindTheSameCentre) {
+  // A click anywhere within about the radius gives the centre; the tracker starts
+  // there. Nothing stands out of a flat frame.
+  const double cx = 60.3, cy = 40.7;
+  const QImage img = disk_frame(120, 80, cx, cy, 7);
+  const PixelPoint clicks[] = {{cx, cy}, {cx + 4, cy - 4}, {cx - 4, cy + 4}, {cx + 5.5, cy}, {cx, cy - 5.5}, {cx - 2, cy - 2}};
+  std::optional<PixelPoint> first;
+  for (const PixelPoint& click : clicks) {
+    const auto c = object_centre(view_of(img), click);
+    ASSERT_TRUE(c) << click.x << "," << click.y;
+    EXPECT_NEAR(c->x, cx, 0.15);
+    EXPECT_NEAR(c->y, cy, 0.15);
+    if (!first) first = c;
+    EXPECT_NEAR(c->x, first->x, 0.02);
+    EXPECT_NEAR(c->y, first->y, 0.02);
+    Tracker t;
+    ASSERT_TRUE(t.start(view_of(img), click));
+    EXPECT_NEAR(t.path()[0].x, cx, 0.15);
+    EXPECT_NEAR(t.path()[0].y, cy, 0.15);
+  }
+  QImage flat(60, 60, QImage::Format_Grayscale8);
+  flat.fill(90);
+  EXPECT_FALSE(object_centre(view_of(flat), {30, 30}));
+}
+
+TEST(TrackerPieces, StopsWhereTwoLookalikesAreEquallyLikely) {
+  // Two equal disks; in the next frame they stand as far either side of where the
+  // first was: either could be it, so no mark.
+  const auto two = [](double a, double b) {
+    QImage f = disk_frame(200, 80, a, 40.5, 7);
+    const QImage other = disk_frame(200, 80, b, 40.5, 7);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 200; ++x)
+        f.scanLine(y)[x] = std::max(f.scanLine(y)[x], other.scanLine(y)[x]);
+    return f;
+  };
+  Tracker t;
+  const QImage f0 = two(100.5, 160.5);
+  ASSERT_TRUE(t.start(view_of(f0), {100.5, 40.5}));
+  const TrackResult r = t.next(view_of(two(80.5, 120.5)));
+  EXPECT_EQ(r.status, TrackStatus::ambiguous);
+  EXPECT_GT(r.runner_up, r.score - 0.04);
+  EXPECT_EQ(t.path().size(), 1u);
+  EXPECT_EQ(track_stop_message(r.status, 9),
+            "Tracking stopped at frame 9: another place in the picture looks as much like the object.");
+  // One of them much nearer where the first was is no rival.
+  Tracker u;
+  ASSERT_TRUE(u.start(view_of(f0), {100.5, 40.5}));
+  const TrackResult near = u.next(view_of(two(103.5, 130.5)));
+  ASSERT_EQ(near.status, TrackStatus::found);
+  EXPECT_NEAR(near.at.x, 103.5, 0.2);
+}
+
 TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
   // A disk of the background's brightness is lost in the luma's texture; in a colour
   // difference it stands alone on flat grey. A white disk keeps the luma.

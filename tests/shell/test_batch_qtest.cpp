@@ -201,7 +201,7 @@ class BatchTest : public QObject {
     for (int i = 0; i < 40; ++i) {
       const DataPoint& d = data.record.points[std::size_t(i)];
       QCOMPARE(d.x1, float(UNMARKED));
-      QVERIFY(std::abs(d.t - i / 30.0f) < 1e-3);
+      QVERIFY(std::abs(d.t - i / 30.0) < 1e-6);
       if (i < from) {
         QCOMPARE(d.x2, float(UNMARKED));
         continue;
@@ -213,6 +213,48 @@ class BatchTest : public QObject {
     }
     // The aim is a fifth of a pixel; started mid-fall the ball is tracked to about 0.3.
     QVERIFY2(std::sqrt(sum / 30) < 0.4, qPrintable(QString::number(std::sqrt(sum / 30))));
+  }
+
+  void trackStopsWhereUnsureWritesTheMarksSoFarAndExitsThree() {
+    // Every tenth frame of the falling ball: the fall between two analysed frames
+    // soon outgrows any search the motion so far suggests.
+    const QString clip = clip_copy(ball_avi);
+    QCOMPARE(run_program({QStringLiteral("--set-params"), clip, QStringLiteral("--step"), QStringLiteral("10")}).exit_code,
+             0);
+    const testgen::GroundTruth truth = test::truth_of(ball_avi);
+    const auto p0 = truth.frames[0].object[0];
+    const QString out = QDir(test::scratch_dir()).filePath(QStringLiteral("stopped.dat"));
+    const Run r = run_program({QStringLiteral("--track"), clip, QStringLiteral("--at"),
+                               QStringLiteral("%1,%2").arg(p0.x + 2).arg(p0.y - 2), QStringLiteral("--out"), out});
+    QCOMPARE(r.exit_code, 3);
+    QCOMPARE(fields(r.text()).value(QStringLiteral("points")), QStringLiteral("4"));
+    QCOMPARE(fields(r.text()).value(QStringLiteral("marked")), QStringLiteral("2"));
+    QVERIFY2(r.err.count(QLatin1Char('\n')) == 1 && r.err.startsWith(QStringLiteral("zvk --track: Tracking stopped at frame 20: ")),
+             qPrintable(r.err));
+    const DataParseResult data = parse_data_file(test::read_bytes(out), DataParseLimits{39, 50});
+    QCOMPARE(data.status, DataReadStatus::Ok);
+    QCOMPARE(data.record.points.size(), std::size_t(4));
+    for (int i = 0; i < 4; ++i) {
+      const DataPoint& d = data.record.points[std::size_t(i)];
+      // Exact times to the file's seven digits, reached or not.
+      QVERIFY2(std::abs(d.t - i * 10 / 30.0) < 1e-6, qPrintable(QString::number(d.t, 'g', 9)));
+      QCOMPARE(d.x1 != float(UNMARKED), i < 2);
+      QCOMPARE(d.y1 != float(UNMARKED), i < 2);
+    }
+    // Started two pixels off the ball, the marks are those of a start on its centre.
+    const QString exact = QDir(test::scratch_dir()).filePath(QStringLiteral("exact.dat"));
+    QCOMPARE(run_program({QStringLiteral("--track"), clip, QStringLiteral("--at"), QStringLiteral("%1,%2").arg(p0.x).arg(p0.y),
+                          QStringLiteral("--out"), exact})
+                 .exit_code,
+             3);
+    const DataParseResult centred = parse_data_file(test::read_bytes(exact), DataParseLimits{39, 50});
+    QCOMPARE(centred.status, DataReadStatus::Ok);
+    const double tenth_px = 0.1 * 400.0 / truth.width / data.record.params.video_scale_x;  // metres
+    for (int i = 0; i < 2; ++i) {
+      const DataPoint &a = data.record.points[std::size_t(i)], &b = centred.record.points[std::size_t(i)];
+      QVERIFY2(std::abs(a.x1 - b.x1) < tenth_px && std::abs(a.y1 - b.y1) < tenth_px,
+               qPrintable(QStringLiteral("point %1: %2 %3 against %4 %5").arg(i).arg(a.x1).arg(a.y1).arg(b.x1).arg(b.y1)));
+    }
   }
 
   void trackRefusesBadInputAndWritesNothing_data() {

@@ -125,9 +125,66 @@ class TrackTest : public QObject {
     const int last = state.data_index;
     for (int i = 1; i <= last; ++i) QVERIFY(state.x1_values[i] != UNMARKED);
     for (int i = last + 1; i <= 39; ++i) QCOMPARE(state.x1_values[i], float(UNMARKED));
-    QCOMPARE(state.x1_values[0], first_x);
+    // The click moved to the ball's centre by less than half a screen pixel.
+    VideoWindow* w = video_window();
+    QVERIFY(std::abs(state.x1_values[0] - first_x) < 0.5 / w->width() * 400 / state.params.video_scale_x);
     QVERIFY(state.params == params);
     QVERIFY(script->shown.empty());
+  }
+
+  void stopsAtAFrameWhereAClickAndTGoOnKeepingTheMarks() {
+    // Every tenth frame: the ball falls further between analysed frames than the
+    // motion so far lets the tracker look, so a run stops.
+    open_and_mark_first();
+    state.params.frame_step = 10;
+    state.point_count = 3;
+    checkpoint_marks();
+    const float first_x = state.x1_values[0], first_y = state.y1_values[0];
+    const std::size_t steps_before = mark_history().undo_count();
+    {
+      ScopedScriptedPrompts script;
+      QTest::keyClick(video_window(), Qt::Key_T);
+      QCOMPARE(script->shown.size(), std::size_t(1));
+      QVERIFY2(script->shown[0].text.startsWith(QStringLiteral("Tracking stopped at frame 20: ")) &&
+                   script->shown[0].text.endsWith(QStringLiteral("Click on the object in this frame, then press T to go on from there.")),
+               qPrintable(script->shown[0].text));
+    }
+    // The frame where it stopped is shown; the marks before it stay, none after.
+    QCOMPARE(state.current_frame, 20);
+    QCOMPARE(state.data_index, 2);
+    QCOMPARE(mark_history().undo_count(), steps_before + 1);
+    QVERIFY(state.x1_values[1] != UNMARKED);
+    QCOMPARE(state.x1_values[2], float(UNMARKED));
+    const float second_x = state.x1_values[1], second_y = state.y1_values[1];
+    // Clicked on the ball's true centre, the first mark moved by less than half a
+    // screen pixel.
+    VideoWindow* w = video_window();
+    const double half_px_m = 0.5 / w->width() * 400 / state.params.video_scale_x;
+    QVERIFY(std::abs(state.x1_values[0] - first_x) < half_px_m && std::abs(state.y1_values[0] - first_y) < half_px_m);
+    const float centre_x = state.x1_values[0], centre_y = state.y1_values[0];
+
+    // A click on the ball a little off its centre, and T: the run goes on from there.
+    const QPointF ball = on_screen(truth_, truth_.frames[20].object[0], shown_);
+    test::click(video_window(), ball + QPointF(1.5, -1), Qt::LeftButton);
+    QVERIFY(state.x1_values[2] != UNMARKED);
+    checkpoint_marks();
+    const std::size_t after_click = mark_history().undo_count();
+    {
+      ScopedScriptedPrompts script;
+      QTest::keyClick(video_window(), Qt::Key_T);
+    }
+    QCOMPARE(mark_history().undo_count(), after_click + 1);
+    QCOMPARE(state.x1_values[0], centre_x);
+    QCOMPARE(state.y1_values[0], centre_y);
+    QCOMPARE(state.x1_values[1], second_x);
+    QCOMPARE(state.y1_values[1], second_y);
+    // The clicked mark moved to the ball's centre, within half a screen pixel.
+    const QPointF want = metres(ball);
+    QVERIFY2(std::abs(state.x1_values[2] - want.x()) < half_px_m && std::abs(state.y1_values[2] - want.y()) < half_px_m,
+             qPrintable(QStringLiteral("(%1, %2) want (%3, %4)").arg(state.x1_values[2]).arg(state.y1_values[2]).arg(want.x()).arg(want.y())));
+    // Undo takes back this run alone, the first run's marks stay.
+    QVERIFY(undo_marks());
+    QCOMPARE(state.x1_values[1], second_x);
   }
 
   void aFrameWithoutAMarkIsRefused() {

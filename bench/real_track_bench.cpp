@@ -1,0 +1,254 @@
+// Real-footage tracking benchmark: for every video in the folder with another
+// program's project beside it (NAME.trk), the tracker against the marks a person
+// placed there.
+//   real_track_bench [DIR] [--grid-frames N] [--check]
+// DIR defaults to the shared real videos beside the source tree. For each clip's first
+// point-mass track (and the others after it, as extra rows):
+// - a student run: tracking starts at the person's first mark; wherever it stops, the
+//   student clicks the person's mark of that frame and tracking goes on from there
+//   (with no mark of the person there, from the next frame that has one);
+// - a grid of 25 starts, the person's first mark moved by -4..4 pixels each way in
+//   2-pixel steps, each tracked without help until it stops; a start "tracks right"
+//   when every mark it wrote lies within 3 pixels of the person's and it marked at
+//   least 90 % of the frames (of the first N frames after the start with
+//   --grid-frames N).
+// Per track: frames after the start, marks written, right (within 3 px), false (more
+// than 5 px), stops, tracker milliseconds per frame (decoding apart), and the grid's
+// fraction of starts that track right and its false marks. --check exits 1 when a
+// target is missed: no false mark anywhere; the grid at 0.9 or more on molecule_30fps
+// and cups_mjpeg; on the diabolo clips at most one stop per 20 frames. Exits 77 when
+// the folder is not there.
+#include "marking/tracker.h"
+#include "person_marks.h"
+#include "platform/ffmpeg_decoder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef ZVK_REALVIDEO_DIR
+#define ZVK_REALVIDEO_DIR "../shared/realvideo"
+#endif
+
+using namespace zvk;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSkip = 77;
+constexpr double kRight = 3, kFalse = 5;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+GreyView view_of(const QImage& g) {
+  return {g.constBits(), g.width(), g.height(), static_cast<std::ptrdiff_t>(g.bytesPerLine())};
+}
+
+// The three grey images of the current frame, each made once for every run that
+// reads it.
+struct Greys {
+  FfmpegDecoder* dec = nullptr;
+  mutable QImage image[3];
+  mutable bool made[3] = {};
+  mutable double seconds = 0;
+  void reset() { made[0] = made[1] = made[2] = false; }
+  const QImage& of(std::size_t c) const;
+  std::vector<GreyView> views() const { return {view_of(of(0)), view_of(of(1)), view_of(of(2))}; }
+};
+
+const GreyChannel kChannels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+
+const QImage& Greys::of(std::size_t c) const {
+  if (!made[c]) {
+    const auto t0 = Clock::now();
+    dec->current_grey(image[c], kChannels[c]);
+    seconds += seconds_since(t0);
+    made[c] = true;
+  }
+  return image[c];
+}
+
+// One tracking run as the program does it: the channel where the object stands out
+// most, picked at each start.
+struct Run {
+  Tracker tracker;
+  std::size_t channel = 0;
+  bool running = false;
+  int marks = 0, right = 0, wrong = 0, stops = 0, scored = 0;
+  double seconds = 0;
+  bool trace = false;  // each frame on standard error (ZVK_TRACK_TRACE set)
+
+  void start(const Greys& g, PixelPoint at) {
+    channel = pick_channel(g.views(), at);
+    tracker = Tracker();
+    running = tracker.start(view_of(g.of(channel)), at);
+    if (trace && running)
+      std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu\n", at.x, at.y, tracker.path()[0].x,
+                   tracker.path()[0].y, channel);
+  }
+  // Follows into the next frame; false when it stopped there.
+  bool next(const Greys& g, const std::optional<PixelPoint>& person, int frame) {
+    const auto t0 = Clock::now();
+    const TrackResult r = tracker.next(view_of(g.of(channel)));
+    seconds += seconds_since(t0);
+    if (trace)
+      std::fprintf(stderr, "%4d %d at %.2f %.2f person %.2f %.2f score %.3f runner %.3f off %.2f err %.2f\n", frame, int(r.status), r.at.x, r.at.y, person ? person->x : -1, person ? person->y : -1, r.score,
+                   r.runner_up, r.off_course,
+                   person && r.status == TrackStatus::found ? std::hypot(r.at.x - person->x, r.at.y - person->y) : -1.0);
+    if (r.status != TrackStatus::found) {
+      ++stops;
+      running = false;
+      return false;
+    }
+    ++marks;
+    if (person) {
+      const double off = std::hypot(r.at.x - person->x, r.at.y - person->y);
+      ++scored;
+      right += off <= kRight;
+      wrong += off > kFalse;
+    }
+    return true;
+  }
+};
+
+struct Row {
+  std::string clip, track;
+  int frames = 0, marks = 0, right = 0, wrong = 0, stops = 0;
+  double ms_per_frame = 0, decode_ms = 0;
+  int grid_right = 0, grid_starts = 0, grid_false = 0;
+};
+
+std::optional<PixelPoint> mark_at(const bench::PersonTrack& t, int frame) {
+  const auto it = t.marks.find(frame);
+  if (it == t.marks.end()) return std::nullopt;
+  return it->second;
+}
+
+Row bench_track(const QString& video, const bench::PersonTrack& person, int grid_frames) {
+  Row row;
+  row.track = person.name;
+  auto dec = FfmpegDecoder::open(video.toStdString(), FfmpegDecoder::Container::any, std::size_t(256) << 20);
+  if (!dec) return row;
+  const int first = person.marks.begin()->first;
+  const int last = std::min(person.marks.rbegin()->first, dec->frame_count() - 1);
+  row.frames = last - first;
+  const int grid_last = grid_frames > 0 ? std::min(last, first + grid_frames) : last;
+
+  Greys g;
+  g.dec = dec.get();
+  double decode_s = 0;
+  const auto load = [&](int frame) {
+    const auto t0 = Clock::now();
+    dec->seek(frame);
+    g.reset();
+    decode_s += seconds_since(t0);
+  };
+  load(first);
+  const PixelPoint p0 = person.marks.begin()->second;
+  Run student;
+  student.trace = std::getenv("ZVK_TRACK_TRACE") != nullptr;
+  student.start(g, p0);
+  std::vector<Run> grid(25);
+  for (int k = 0; k < 25; ++k) grid[std::size_t(k)].start(g, {p0.x + 2 * (k % 5 - 2), p0.y + 2 * (k / 5 - 2)});
+
+  for (int f = first + 1; f <= last; ++f) {
+    load(f);
+    const auto person_here = mark_at(person, f);
+    if (student.running) {
+      if (!student.next(g, person_here, f) && person_here) student.start(g, *person_here);
+    } else if (person_here) {
+      student.start(g, *person_here);  // the student's click on the next frame the person marked
+    }
+    if (f <= grid_last)
+      for (Run& r : grid)
+        if (r.running && !r.next(g, person_here, f)) r.running = false;
+  }
+  row.marks = student.marks;
+  row.right = student.right;
+  row.wrong = student.wrong;
+  row.stops = student.stops;
+  row.ms_per_frame = 1e3 * student.seconds / std::max(1, row.frames);
+  row.decode_ms = 1e3 * (decode_s + g.seconds) / std::max(1, row.frames + 1);
+  const int grid_span = grid_last - first;
+  row.grid_starts = 25;
+  for (const Run& r : grid) {
+    row.grid_false += r.wrong;
+    row.grid_right += r.wrong == 0 && r.right == r.scored && r.marks >= 0.9 * grid_span;
+  }
+  return row;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QString dir = QStringLiteral(ZVK_REALVIDEO_DIR);
+  const char* only = std::getenv("ZVK_TRACK_ONLY");  // one clip by name, while working on it
+  int grid_frames = 0;
+  bool check = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--check")) {
+      check = true;
+    } else if (!std::strcmp(argv[i], "--grid-frames") && i + 1 < argc) {
+      grid_frames = std::atoi(argv[++i]);
+    } else if (argv[i][0] == '-') {
+      std::fprintf(stderr, "usage: real_track_bench [DIR] [--grid-frames N] [--check]\n");
+      return 2;
+    } else {
+      dir = QString::fromLocal8Bit(argv[i]);
+    }
+  }
+  const QDir folder(dir);
+  const QStringList projects = folder.exists() ? folder.entryList({QStringLiteral("*.trk")}, QDir::Files, QDir::Name)
+                                               : QStringList();
+  if (projects.isEmpty()) {
+    std::printf("skipped: no real videos with projects in %s\n", qPrintable(folder.absolutePath()));
+    return kSkip;
+  }
+  std::printf("%-24s %-10s %6s %6s %6s %6s %6s %9s %9s %10s %10s\n", "clip", "track", "frames", "marks", "right",
+              "false", "stops", "ms/frame", "decode_ms", "grid_right", "grid_false");
+  int missed = 0;
+  for (const QString& project : projects) {
+    const QString base = QFileInfo(project).completeBaseName();
+    QString video;
+    for (const QString& v : folder.entryList({base + QStringLiteral(".*")}, QDir::Files, QDir::Name))
+      if (!v.endsWith(QLatin1String(".trk"))) video = folder.filePath(v);
+    if (video.isEmpty() || (only && base != QLatin1String(only))) continue;
+    std::string why;
+    const auto tracks = bench::read_person_tracks(folder.filePath(project), &why);
+    if (tracks.empty()) {
+      std::printf("%s: no marks read (%s)\n", qPrintable(project), why.c_str());
+      ++missed;
+      continue;
+    }
+    for (std::size_t k = 0; k < tracks.size(); ++k) {
+      if (tracks[k].marks.size() < 2) continue;
+      Row r = bench_track(video, tracks[k], grid_frames);
+      r.clip = base.toStdString();
+      const double grid = double(r.grid_right) / r.grid_starts;
+      std::printf("%-24s %-10.10s %6d %6d %6d %6d %6d %9.2f %9.2f %10.2f %10d\n", r.clip.c_str(), r.track.c_str(),
+                  r.frames, r.marks, r.right, r.wrong, r.stops, r.ms_per_frame, r.decode_ms, grid, r.grid_false);
+      std::fflush(stdout);
+      if (k > 0) continue;  // the targets are the first track's
+      const auto miss = [&](const char* what) {
+        std::printf("  target missed: %s %s\n", r.clip.c_str(), what);
+        ++missed;
+      };
+      if (r.wrong > 0 || r.grid_false > 0) miss("false marks");
+      if ((r.clip == "molecule_30fps" || r.clip == "cups_mjpeg") && grid < 0.9) miss("grid below 0.9");
+      if (starts_with(r.clip, "diabolo") && r.stops * 20 > r.frames) miss("more than one stop per 20 frames");
+    }
+  }
+  std::printf("targets missed %d\n", missed);
+  return check && missed > 0 ? 1 : 0;
+}
