@@ -9,6 +9,7 @@
 namespace zvk {
 
 static QString scientific(double v) {
+  if (v == 0) v = 0;  // -0 shows as 0
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2E", v);
   return QString::fromLatin1(buf);

@@ -8,7 +8,7 @@ namespace zvk {
 
 // The number-to-text rule of every readout, table and report: "##0.###", or a
 // mantissa with two decimals and "E+nn" when |v| > 1000 or |v| < 0.01 (so 0 gives
-// 0.00E+00). The single-precision overload compares the float widened to double,
+// 0.00E+00, and -0 too). The single-precision overload compares the float widened to double,
 // so 0.01f (just below 0.01) gives 1.00E-02.
 QString format_number(double v);
 QString format_number(float v);

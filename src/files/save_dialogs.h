@@ -24,7 +24,8 @@ QString clipboard_data_text(const QString& caption);
 
 // `data_save_as` ("Save Data As"): `Label1`, `Text1` (the full path), `File1`
 // (*.dat), `Dir1`, `Drive1`, `dir_path`, `Command1` "OK", `Command2` "Cancel";
-// starts in state.app_path with video_name + ".dat". OK asks "Replace existing file?"
+// starts in the video's folder (state.app_path when that cannot be written) with
+// video_name + ".dat". OK asks "Replace existing file?"
 // (OK/Cancel, "Save Data File As") for an existing file, writes the data file and
 // closes; a failed write leaves it open for another name.
 void show_data_save_as();

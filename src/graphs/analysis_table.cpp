@@ -158,6 +158,7 @@ AnalysisRun run_analysis(const AnalysisInput& in, AnalysisSeries& series, const 
 }
 
 QString shortest_float_text(float v) {
+  if (v == 0) v = 0;  // -0 reads as 0
   std::array<char, 32> buf{};
   const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
   return QString::fromLatin1(buf.data(), static_cast<qsizetype>(end - buf.data()));

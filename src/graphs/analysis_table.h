@@ -90,7 +90,7 @@ QByteArray data_table_csv(const DataTable& table);
 // The same rows and values as tab-separated text with LF line ends (no quoting).
 QByteArray data_table_tsv(const DataTable& table);
 
-// The fewest digits that read back to the same 32-bit float.
+// The fewest digits that read back to the same 32-bit float; 0 for -0.
 QString shortest_float_text(float v);
 
 }  // namespace zvk

@@ -113,8 +113,12 @@ void track_pointer(double x_px, double y_px, double w_px, double h_px) {
                                             : pointer_to_data_metres(x_px, y_px, w_px, h_px);
   state.cursor_x = static_cast<float>(p.x());
   state.cursor_y = static_cast<float>(p.y());
-  set_readout(QStringLiteral("Label9"), format_number(state.cursor_x));
-  set_readout(QStringLiteral("Label10"), format_number(state.cursor_y));
+  // While a scale is being marked the readouts ("X (px)", "Y (px)") give the pixel of
+  // the video under the pointer, what a student measures on the frame.
+  const std::optional<QPointF> frame =
+      state.new_scale_pending ? call_hook(marking_hooks().window_to_frame, QPointF(x_px, y_px)) : std::nullopt;
+  set_readout(QStringLiteral("Label9"), format_number(frame ? static_cast<float>(frame->x()) : state.cursor_x));
+  set_readout(QStringLiteral("Label10"), format_number(frame ? static_cast<float>(frame->y()) : state.cursor_y));
 }
 
 bool store_mark() {

@@ -22,7 +22,9 @@ QPointF pointer_to_window_metres(double x_px, double y_px, double w_px, double h
 QPointF pointer_to_data_metres(double x_px, double y_px, double w_px, double h_px);
 
 // Pointer move over the video window: cursor_x/cursor_y (logical units while a new
-// scale is being marked, data metres otherwise) and the X and Y readouts.
+// scale is being marked, data metres otherwise) and the X and Y readouts (data metres;
+// while a scale is being marked the pixel of the video's frame, from its top-left
+// corner, y down).
 void track_pointer(double x_px, double y_px, double w_px, double h_px);
 
 // Stores (cursor_x, cursor_y) into the active data set at data_index. Returns false

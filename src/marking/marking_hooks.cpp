@@ -26,6 +26,7 @@ MarkingHooks default_hooks() {
   h.pointer_position = [] { return QPointF(0, 0); };
   h.set_pointer_position = [](QPointF) { return false; };
   h.video_window_size = [] { return QSizeF(400, 300); };
+  h.window_to_frame = [](QPointF) { return std::optional<QPointF>(); };
   return h;
 }
 

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace zvk {
@@ -49,6 +50,10 @@ struct MarkingHooks {
   std::function<bool(QPointF)> set_pointer_position;
   // Size of the video window in pixels (the 400 x 300 unit area).
   std::function<QSizeF()> video_window_size;
+  // A video-window pixel as a pixel of the video's frame (x to the right, y down from
+  // the frame's top-left corner, as shown: turned and with its pixel shape); nothing
+  // while no frame is shown.
+  std::function<std::optional<QPointF>(QPointF)> window_to_frame;
 };
 
 // The hooks in use; every member is set (no-ops, pointer at (0, 0), window 400 x 300

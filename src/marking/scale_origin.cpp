@@ -38,10 +38,14 @@ double positive_answer(const std::optional<QString>& answer) {
   return std::isfinite(v) && v > 0 ? v : 0;
 }
 
+// The distance box of a new scale is open: the readouts still give the pixels of the
+// two points marked.
+bool g_asking_distance = false;
+
 }  // namespace
 
 void show_position_units() {
-  const bool pixels = state.new_scale_pending;
+  const bool pixels = state.new_scale_pending || g_asking_distance;
   const QString vcrb = QStringLiteral("VCRB");
   const QString x = pixels ? QStringLiteral("X (px)") : QStringLiteral("X (m)");
   const QString y = pixels ? QStringLiteral("Y (px)") : QStringLiteral("Y (m)");
@@ -100,11 +104,12 @@ void finish_new_scale() {
     return;
   }
   state.new_scale_pending = false;
-  show_position_units();
+  g_asking_distance = true;
   const double metres = positive_answer(
       input_box(QStringLiteral("Enter the Real-World distance, in meters, between the two points "
                                "you just marked."),
                 QStringLiteral("New Video Scale"), QStringLiteral("1")));
+  g_asking_distance = false;
   const double scale = metres > 0 ? std::sqrt(d2) / metres : 0;
   if (std::isfinite(scale) && scale > 0 && std::isfinite(static_cast<float>(scale))) {
     state.previous_scale_x = state.params.video_scale_x;
@@ -114,6 +119,13 @@ void finish_new_scale() {
     refresh_and_redraw();
     if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Scale"));
   }
+  // The pointer's place, held in logical units while marking, in metres again under
+  // the scale now in force.
+  state.cursor_x = static_cast<float>(state.cursor_x / state.params.video_scale_x - state.params.x_origin);
+  state.cursor_y = static_cast<float>(state.cursor_y / state.params.video_scale_y - state.params.y_origin);
+  set_readout(QStringLiteral("Label9"), format_number(state.cursor_x));
+  set_readout(QStringLiteral("Label10"), format_number(state.cursor_y));
+  show_position_units();
   refresh_and_redraw();
 }
 

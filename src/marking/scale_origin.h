@@ -11,8 +11,8 @@ namespace zvk {
 void start_new_scale();
 
 // The X and Y readout buttons name the unit their readouts show: "X (px)" and
-// "Y (px)" while scale points are being marked (the readouts then give logical
-// units), "X (m)" and "Y (m)" otherwise.
+// "Y (px)" while scale points are being marked and while their distance is asked
+// (the readouts then give pixels of the video), "X (m)" and "Y (m)" otherwise.
 void show_position_units();
 
 // A click in scale-marking mode: point 1 (left button) or 2 (right button) takes
@@ -24,7 +24,7 @@ void set_scale_point(int point);
 // in the video.  Try again." and both are marked again. Otherwise marking ends and
 // the distance in metres is asked; an answer above 0 sets the scale to
 // distance-in-units / answer and converts the marks; 0, a negative answer or Cancel
-// keep the scale.
+// keep the scale. Then the readouts give the pointer's place in metres again.
 void finish_new_scale();
 
 // After a scale change: every marked coordinate of points 0..point_count and the

@@ -124,7 +124,7 @@ struct FfmpegDecoder::Impl {
   // Frame times, from the index's timestamps.
   std::vector<double> times;  // seconds from frame 0, by frame
   double nominal_rate = 0;
-  double mean_duration = 0, min_duration = 0, max_duration = 0;
+  double mean_duration = 0, median_duration = 0, min_duration = 0, max_duration = 0;
   std::string codec;
   QSize stored;
 
@@ -399,6 +399,7 @@ struct FfmpegDecoder::Impl {
     double sum = 0;
     for (double d : durations) sum += d;
     mean_duration = sum / n;
+    median_duration = median_of(durations);
     min_duration = *std::min_element(durations.begin(), durations.end());
     max_duration = *std::max_element(durations.begin(), durations.end());
   }
@@ -744,6 +745,7 @@ QSize FfmpegDecoder::stored_size() const { return d_->stored; }
 const std::vector<double>& FfmpegDecoder::frame_times() const { return d_->times; }
 double FfmpegDecoder::nominal_fps() const { return d_->nominal_rate; }
 double FfmpegDecoder::mean_frame_duration() const { return d_->mean_duration; }
+double FfmpegDecoder::median_frame_duration() const { return d_->median_duration; }
 double FfmpegDecoder::min_frame_duration() const { return d_->min_duration; }
 double FfmpegDecoder::max_frame_duration() const { return d_->max_duration; }
 const std::string& FfmpegDecoder::codec_name() const { return d_->codec; }

@@ -78,8 +78,11 @@ class FfmpegDecoder {
   double nominal_fps() const;
   // Frame durations in seconds from the timestamps: each frame lasts until the next;
   // the last one until the stream's end or for its packet's duration (else as long as
-  // a typical frame). Mean, shortest and longest, all > 0 unless nothing tells.
+  // a typical frame). Mean, median (a typical frame's: a first frame held longer or
+  // a few dropped ones do not move it), shortest and longest, all > 0 unless nothing
+  // tells.
   double mean_frame_duration() const;
+  double median_frame_duration() const;
   double min_frame_duration() const;
   double max_frame_duration() const;
   // FFmpeg's short name of the codec: "h264", "hevc", "mjpeg", "mpeg1video", "rawvideo"...

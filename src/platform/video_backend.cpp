@@ -135,7 +135,12 @@ VideoStreamInfo FakeVideoDevice::stream_info(const std::string& alias) {
   for (std::size_t i = 1; i < t.size(); ++i) lo = std::min(lo, t[i] - t[i - 1]), hi = std::max(hi, t[i] - t[i - 1]);
   info.frame_duration_min = t.size() > 1 ? lo : 1 / fps;
   info.frame_duration_max = t.size() > 1 ? hi : 1 / fps;
-  info.fps = t.size() > 1 ? (t.size() - 1) / (t.back() - t.front()) : fps;
+  info.display_width = size.width();
+  info.display_height = size.height();
+  std::vector<double> durations;
+  for (std::size_t i = 1; i < t.size(); ++i) durations.push_back(t[i] - t[i - 1]);
+  std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
+  info.fps = durations.empty() || !(durations[durations.size() / 2] > 0) ? fps : 1 / durations[durations.size() / 2];
   info.nominal_fps = fps;
   info.codec = "fake";
   return info;

@@ -487,7 +487,9 @@ VideoStreamInfo video_device_stream_info(const std::string& alias) {
   const QSize shown = d.display_size();
   info.display_aspect = shown.height() > 0 ? static_cast<double>(shown.width()) / shown.height() : 0;
   info.rotation = d.rotation();
-  info.fps = d.mean_frame_duration() > 0 ? 1 / d.mean_frame_duration() : 0;
+  info.display_width = shown.width();
+  info.display_height = shown.height();
+  info.fps = d.median_frame_duration() > 0 ? 1 / d.median_frame_duration() : 0;
   info.nominal_fps = d.nominal_fps();
   info.frame_duration_min = d.min_frame_duration();
   info.frame_duration_max = d.max_frame_duration();

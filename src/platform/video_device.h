@@ -93,7 +93,9 @@ struct VideoStreamInfo {
   int height = 0;
   double display_aspect = 0;      // shown width / shown height: sample aspect and rotation applied
   int rotation = 0;               // clockwise degrees the stored frame is turned to be shown
-  double fps = 0;                 // 1 / the mean frame duration
+  int display_width = 0;          // frame size as shown, pixels (sample aspect and rotation applied)
+  int display_height = 0;
+  double fps = 0;                 // 1 / the median frame duration: the rate of a typical frame
   double nominal_fps = 0;         // the rate the file states; 0 when it states none
   double frame_duration_min = 0;  // seconds
   double frame_duration_max = 0;

@@ -8,6 +8,7 @@
 #include "platform/video_backend.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace zvk::batch {
@@ -62,9 +63,20 @@ std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string
   return info;
 }
 
-void print_saved(const ExperimentParams& p, std::ostream& out) {
+double units_per_video_pixel(double w, double h) {
+  return w > 0 && h > 0 ? std::min(400 / w, 300 / h) : 0;
+}
+
+double units_per_video_pixel(const VideoStreamInfo& info) {
+  return units_per_video_pixel(info.display_width, info.display_height);
+}
+
+void print_saved(const ExperimentParams& p, const VideoStreamInfo& info, std::ostream& out) {
   out << "saved_fps: " << shortest(p.fps) << '\n'
-      << "saved_scale: " << shortest(p.video_scale_x) << '\n'
+      << "saved_scale: " << shortest(p.video_scale_x) << '\n';
+  if (const double k = units_per_video_pixel(info); k > 0)
+    out << "saved_scale_px_per_m: " << text(QString::number(p.video_scale_x / k, 'g', 7)) << '\n';
+  out
       << "saved_mass1: " << shortest(p.mass1) << '\n'
       << "saved_mass2: " << shortest(p.mass2) << '\n'
       << "saved_inertia1: " << shortest(p.inertia1) << '\n'
@@ -101,10 +113,11 @@ std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least)
   return v;
 }
 
-ExperimentParams current_parameters(const QString& path, std::int32_t last_frame) {
+ExperimentParams current_parameters(const QString& path, std::int32_t last_frame, double own_fps) {
   if (const auto saved = saved_parameters(path)) return *saved;
   ExperimentParams defaults;
   defaults.max_frame = last_frame;
+  if (own_fps > 0 && std::isfinite(static_cast<float>(own_fps))) defaults.fps = static_cast<float>(own_fps);
   QFile older(replace_extension(path, QStringLiteral("txt")));
   if (older.open(QIODevice::ReadOnly)) return parse_param_text(older.readAll(), defaults).params;
   return defaults;

@@ -32,15 +32,23 @@ std::string unusable_file(const QFileInfo& fi, const char* kind);
 // frames. Why not, in a few words, when it cannot be opened.
 std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why);
 
-// The saved_ lines of --info and --set-params.
-void print_saved(const ExperimentParams& p, std::ostream& out);
+// Logical units of the video window per video pixel: a frame of w x h display pixels
+// is shown whole in the 400 x 300 unit window, keeping its shape. 0 without a size.
+double units_per_video_pixel(double w, double h);
+double units_per_video_pixel(const VideoStreamInfo& info);
+
+// The saved_ lines of --info and --set-params: saved_scale is the scale as the file
+// keeps it, in logical units of the 400 x 300 video window per metre;
+// saved_scale_px_per_m the same in pixels of `info`'s video.
+void print_saved(const ExperimentParams& p, const VideoStreamInfo& info, std::ostream& out);
 
 // The parameters the program loads from the file's chunk, when it has ours.
 std::optional<ExperimentParams> saved_parameters(const QString& path);
 
 // What the program would take for this video before a change: its chunk, else its
-// older parameter file, else the defaults over the whole video.
-ExperimentParams current_parameters(const QString& path, std::int32_t last_frame);
+// older parameter file, else the defaults over the whole video at the video's own
+// rate (`own_fps`, when above 0).
+ExperimentParams current_parameters(const QString& path, std::int32_t last_frame, double own_fps);
 
 // A number that fits a 32-bit float: above 0, or 0 or more. Why not, when it fails.
 std::optional<float> float_value(const QString& word, bool zero_allowed, std::string* why);

@@ -27,7 +27,7 @@ int run_info(const CommandLine& line, std::ostream& out, std::ostream& err) {
       << "frame_duration_min: " << fixed(info->frame_duration_min, 6) << '\n'
       << "frame_duration_max: " << fixed(info->frame_duration_max, 6) << '\n'
       << "codec: " << info->codec << '\n';
-  if (const auto saved = saved_parameters(path)) print_saved(*saved, out);
+  if (const auto saved = saved_parameters(path)) print_saved(*saved, *info, out);
   return 0;
 }
 

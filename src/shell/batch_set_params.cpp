@@ -131,11 +131,20 @@ int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err
   }
   const std::int32_t last_frame = info->frames - 1;
 
-  ExperimentParams p = current_parameters(path, last_frame);
+  ExperimentParams p = current_parameters(path, last_frame, info->fps);
   for (const auto& [field, v] : named->numbers) {
     switch (field) {
       case Field::Fps: p.fps = v; break;
-      case Field::Scale: p.video_scale_x = p.video_scale_y = v; break;
+      case Field::Scale: {
+        // Given in video pixels per metre, kept in the window's units per metre.
+        const auto units = static_cast<float>(v * units_per_video_pixel(*info));
+        if (!std::isfinite(units) || units <= 0) {
+          err << mode << "--scale: \"" << shortest(v) << "\" is too large or too small for this video's size\n";
+          return 1;
+        }
+        p.video_scale_x = p.video_scale_y = units;
+        break;
+      }
       case Field::Mass1: p.mass1 = v; break;
       case Field::Mass2: p.mass2 = v; break;
       case Field::Inertia1: p.inertia1 = v; break;
@@ -163,7 +172,7 @@ int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err
     err << mode << text(path) << ": " << problem << '\n';
     return 1;
   }
-  if (const auto saved = saved_parameters(path)) print_saved(*saved, out);
+  if (const auto saved = saved_parameters(path)) print_saved(*saved, *info, out);
   return 0;
 }
 

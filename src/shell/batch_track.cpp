@@ -23,7 +23,7 @@ constexpr double VIDEO_UNITS = 400, VIDEO_UNITS_UP = 300;
 // A frame of w x h display pixels shown whole in the 400 x 300 unit video window,
 // keeping its shape and centred: the logical units of a frame pixel position.
 QPointF frame_to_logical(PixelPoint p, double w, double h) {
-  const double k = std::min(VIDEO_UNITS / w, VIDEO_UNITS_UP / h);
+  const double k = units_per_video_pixel(w, h);
   const double left = (VIDEO_UNITS - w * k) / 2, top = (VIDEO_UNITS_UP - h * k) / 2;
   return {left + p.x * k, VIDEO_UNITS_UP - (top + p.y * k)};
 }
@@ -84,7 +84,7 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const std::int32_t last_frame = info->frames - 1;
-  ExperimentParams p = current_parameters(path, last_frame);
+  ExperimentParams p = current_parameters(path, last_frame, info->fps);
   // The range as the program clamps it when it opens the video.
   p.frame_step = std::max(1.0, std::round(p.frame_step));
   const auto step = static_cast<std::int32_t>(p.frame_step);

@@ -195,8 +195,8 @@ const std::vector<CommandOption>& command_options() {
       {"", "--display-scale", "S", "the size of the windows (1 is the original pixel size; default: the screen's)"},
       {"", "--scale", "S", "older name of --display-scale"},
 
-      {"--set-params", "--fps", "F", "frames per second (above 0)"},
-      {"--set-params", "--scale", "PX_PER_M", "pixels per metre (above 0)"},
+      {"--set-params", "--fps", "F", "frames per second (above 0; kept: the saved rate, else the video's own)"},
+      {"--set-params", "--scale", "PX_PER_M", "pixels of the video per metre (above 0)"},
       {"--set-params", "--mass1", "M", "mass of object 1 in kg (above 0)"},
       {"--set-params", "--mass2", "M", "mass of object 2 in kg (0 or more)"},
       {"--set-params", "--inertia1", "I", "moment of inertia of object 1 in kg m^2 (0 or more)"},

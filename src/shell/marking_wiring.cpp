@@ -9,6 +9,7 @@
 #include "marking/overlay.h"
 #include "marking/scale_origin.h"
 #include "platform/painter_surface.h"
+#include "platform/video_backend.h"
 #include "video/navigation.h"
 #include "video/video_commands.h"
 #include "video/video_input.h"
@@ -114,6 +115,11 @@ void install_marking() {
     return QCursor::pos() == global;
   };
   h.video_window_size = [] { return window_size(); };
+  h.window_to_frame = [](QPointF p) -> std::optional<QPointF> {
+    const auto to_window = video_backend().frame_to_window("physicsvideo");
+    if (!to_window || !to_window->isInvertible()) return std::nullopt;
+    return to_window->inverted().map(p);
+  };
 }
 
 }  // namespace zvk

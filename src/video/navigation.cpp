@@ -3,7 +3,6 @@
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
-#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/frame_timing.h"
@@ -422,9 +421,11 @@ void set_fps_video() {
       "below."));
   state.previous_fps = state.params.fps;
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
-    state.params.fps = state.settings.default_fps = static_cast<float>(*answer);
+    // The rate of this video only: the program's default stays what the Defaults
+    // dialog made it, so the next video's rate question names that default and not
+    // this video's rate.
+    state.params.fps = static_cast<float>(*answer);
     rescale_times();
-    write_settings();
     // The times behind the vectors changed.
     redraw_overlay();
   }

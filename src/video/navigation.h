@@ -66,7 +66,9 @@ void set_frame_step();
 void mark_min_frame();
 void mark_max_frame();
 
-// Frames per second: the video-screen "FPS" menu and the graph screens' item.
+// Frames per second: the video-screen "FPS" menu and the graph screens' item. An
+// answer above 0 becomes the open video's rate and its points' times follow; the
+// program's default rate (the Defaults dialog's) stays as it is.
 void set_fps_video();
 void set_fps_graphs();
 void rescale_times();

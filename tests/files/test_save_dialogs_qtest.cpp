@@ -186,6 +186,18 @@ class SaveDialogsTest : public QObject {
     QVERIFY(!find_dialog(QStringLiteral("data_save_as")));
   }
 
+  // Save As starts beside the video, not in the program's settings folder.
+  void saveAsStartsInTheVideosFolder() {
+    QTemporaryDir videos;
+    QVERIFY(videos.isValid());
+    state.video_file = QDir(videos.path()).filePath(QStringLiteral("cart.avi"));
+    show_data_save_as();
+    QCOMPARE(control_text(QStringLiteral("data_save_as"), QStringLiteral("Text1")),
+             QDir(videos.path()).filePath(QStringLiteral("cart.dat")));
+    click(QStringLiteral("data_save_as"), QStringLiteral("Command2"));
+    state.video_file.clear();
+  }
+
   void localHelpExplainsInsteadOfSaving() {
     state.local_help_on = true;
     show_save_dat_txt();
@@ -217,10 +229,9 @@ class SaveDialogsTest : public QObject {
     QCOMPARE(sp().shown[0].title, QStringLiteral("Frames per Second"));
     QCOMPARE(sp().shown[1].title, QStringLiteral("Number of frames stepped."));
     QCOMPARE(state.params.fps, 60.0f);
-    QCOMPARE(state.settings.default_fps, 60.0f);
-    QCOMPARE(state.t_values[2], 1.0f / 30.0f);  // rescaled to the new rate
-    QCOMPARE(state.x1_values[4], 2.0f);         // same step: marks kept
-    state.settings.default_fps = 30;
+    QCOMPARE(state.settings.default_fps, 30.0f);  // the video's rate, not the program's default
+    QCOMPARE(state.t_values[2], 1.0f / 30.0f);    // rescaled to the new rate
+    QCOMPARE(state.x1_values[4], 2.0f);           // same step: marks kept
   }
 
   void walkOpensTheSecondMassWindowOnlyAfterTheFirst() {

@@ -63,6 +63,19 @@ TEST(AnalysisTable, CsvQuotesHeadersThatNeedIt) {
   EXPECT_EQ(data_table_csv(table).left(20), QByteArray("t(s),\"a,b \"\"c\"\"\"\r\n0,"));
 }
 
+// A value that rounds to zero from below is written 0, never -0.
+TEST(AnalysisTable, NegativeZeroIsWrittenAsZero) {
+  EXPECT_EQ(shortest_float_text(-0.0f), QStringLiteral("0"));
+  EXPECT_EQ(shortest_float_text(-1.5e-5f), QStringLiteral("-1.5e-05"));
+  std::vector<float> t{0, 0.5f};
+  DataTable table = reset_data_table(t, 1);
+  table.series_columns = 1;
+  table.set_cell(1, 0, QStringLiteral("Vx1(m/s)"));
+  table.numbers[1][1] = -0.0;
+  table.numbers[1][2] = -0.25;
+  EXPECT_EQ(data_table_tsv(table), QByteArray("t(s)\tVx1(m/s)\n0\t0\n0.5\t-0.25\n"));
+}
+
 TEST(AnalysisTable, MarkedRunCountsPointsAsTheProgramDoes) {
   DataFileRecord record;
   record.params.min_frame = 2;

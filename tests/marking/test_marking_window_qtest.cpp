@@ -191,6 +191,9 @@ class MarkingWindowTest : public QObject {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 4, w->height() / 2));
     QCOMPARE(state.scale_point1_x, 100.0f);
     QCOMPARE(state.scale_point1_y, 150.0f);
+    // The readouts give the pixel of the 640 x 480 frame, from its top-left corner.
+    QCOMPARE(control_text(VCRB, QStringLiteral("Label9")), QStringLiteral("160"));
+    QCOMPARE(control_text(VCRB, QStringLiteral("Label10")), QStringLiteral("240"));
     std::vector<DrawCall> cross;
     for (const DrawCall& c : drawn_)
       if (c.kind == DrawCall::Kind::Line && c.color == state.current_point_color) cross.push_back(c);
@@ -200,12 +203,30 @@ class MarkingWindowTest : public QObject {
     QCOMPARE((cross[1].y1 + cross[1].y2) / 2, 150.0 / scale);
     QCOMPARE(control_text(VCRB, QStringLiteral("Command3")), QStringLiteral("Y (px)"));
 
-    (*script_)->inputs.push_back(QStringLiteral("0.5"));  // the distance
+    // What the readouts say while the distance box is open.
+    struct Distance : ScriptedPrompts {
+      QStringList seen;
+      std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& text) override {
+        for (const char* name : {"Command2", "Label9", "Command3", "Label10"})
+          seen << control_text(VCRB, QString::fromLatin1(name));
+        return ScriptedPrompts::input_box(prompt, title, text);
+      }
+    };
+    auto distance = std::make_unique<Distance>();
+    Distance* asked = distance.get();
+    distance->inputs.push_back(QStringLiteral("0.5"));
+    auto scripted = set_prompt_backend(std::move(distance));
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(w->width() * 3 / 4, w->height() / 2));
+    QCOMPARE(asked->seen, (QStringList{QStringLiteral("X (px)"), QStringLiteral("480"), QStringLiteral("Y (px)"),
+                                       QStringLiteral("240")}));
+    set_prompt_backend(std::move(scripted));
     QVERIFY(!state.new_scale_pending);
     QCOMPARE(state.params.video_scale_x, 400.0f);
     QCOMPARE(control_text(VCRB, QStringLiteral("Command2")), QStringLiteral("X (m)"));
     QCOMPARE(control_text(VCRB, QStringLiteral("Command3")), QStringLiteral("Y (m)"));
+    // The pointer's place in metres under the new scale: 300 units of 400 a metre.
+    QCOMPARE(control_text(VCRB, QStringLiteral("Label9")), QStringLiteral("0.75"));
+    QCOMPARE(control_text(VCRB, QStringLiteral("Label10")), QStringLiteral("0.375"));
     for (const DrawCall& c : drawn_) QVERIFY(!(c.kind == DrawCall::Kind::Line && c.color == state.current_point_color));
   }
 };

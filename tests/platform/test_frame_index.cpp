@@ -108,6 +108,8 @@ TEST(FrameTimes, MatchTheGroundTruth) {
     EXPECT_EQ(info.rotation, r.rotate);
     const double aspect = static_cast<double>(r.width) / r.height;
     EXPECT_NEAR(info.display_aspect, r.rotate % 180 ? 1 / aspect : aspect, 1e-9);
+    EXPECT_EQ(info.display_width, r.rotate % 180 ? r.height : r.width);
+    EXPECT_EQ(info.display_height, r.rotate % 180 ? r.width : r.height);
     EXPECT_EQ(info.codec, codec_of(r.format));
     const double frame = 1 / r.fps;
     switch (r.timing) {
@@ -120,7 +122,8 @@ TEST(FrameTimes, MatchTheGroundTruth) {
       case testgen::Timing::long_first:
         EXPECT_NEAR(info.frame_duration_max, 28 / 600.0, 1e-6);
         EXPECT_NEAR(info.frame_duration_min, 20 / 600.0, 1e-6);
-        EXPECT_NEAR(info.fps, r.frames / ((28 + 20.0 * (r.frames - 1)) / 600), 1e-6);
+        // The rate of a typical frame, not of the clip's mean (29.63 at 30 fps).
+        EXPECT_NEAR(info.fps, r.fps, 1e-6);
         break;
       default:
         EXPECT_GE(info.frame_duration_min, 0.9 * frame - 1e-6);

@@ -13,7 +13,12 @@
 #include "support/scratch_files.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
+#include "video/panels.h"
 #include "video/video_commands.h"
+#include "video/video_window.h"
+#include "graphs/analysis_table.h"
+#include "platform/video_backend.h"
+#include "support/click.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,15 +117,17 @@ class BatchTest : public QObject {
                                QStringLiteral("2")});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(r.err, QString());
-    QCOMPARE(fields(r.text()).value(QStringLiteral("saved_scale")), QStringLiteral("250.5"));
+    // 250.5 pixels of the 640-pixel-wide video a metre: 156.5625 of the window's 400 units.
+    QCOMPARE(fields(r.text()).value(QStringLiteral("saved_scale_px_per_m")), QStringLiteral("250.5"));
+    QCOMPARE(fields(r.text()).value(QStringLiteral("saved_scale")), QStringLiteral("156.5625"));
     QCOMPARE(QFileInfo(path).size(), size + avi_chunk_size);
 
     ScopedScriptedPrompts script;
     open_in_program(path, *script);
     QVERIFY(state.avi_params_found);
     QCOMPARE(state.params.fps, 25.0f);
-    QCOMPARE(state.params.video_scale_x, 250.5f);
-    QCOMPARE(state.params.video_scale_y, 250.5f);
+    QCOMPARE(state.params.video_scale_x, 156.5625f);
+    QCOMPARE(state.params.video_scale_y, 156.5625f);
     QCOMPARE(state.params.mass1, 0.2f);
     QCOMPARE(state.params.mass2, 0.1f);
     QCOMPARE(state.params.inertia1, 0.01f);
@@ -138,6 +145,14 @@ class BatchTest : public QObject {
     QCOMPARE(saved.value(QStringLiteral("saved_fps")), QStringLiteral("25"));
     QCOMPARE(saved.value(QStringLiteral("saved_min_frame")), QStringLiteral("2"));
     QCOMPARE(saved.value(QStringLiteral("saved_step")), QStringLiteral("2"));
+  }
+
+  // Without --fps a video with no saved parameters keeps its own rate, not 30.
+  void setParamsKeepsTheVideosOwnRate() {
+    const QString path = clip_copy(QStringLiteral("falling_ball_avi_mjpeg_320x240_15fps.avi"));
+    const Run r = run_program({QStringLiteral("--set-params"), path, QStringLiteral("--mass1"), QStringLiteral("0.5")});
+    QCOMPARE(r.exit_code, 0);
+    QCOMPARE(fields(r.text()).value(QStringLiteral("saved_fps")), QStringLiteral("15"));
   }
 
   // The parameters the program saves (the Save dialog's writer) are what --info
@@ -163,6 +178,7 @@ class BatchTest : public QObject {
     QCOMPARE(got.value(QStringLiteral("frames")), QStringLiteral("40"));  // the chunk is not a frame
     QCOMPARE(got.value(QStringLiteral("saved_fps")), QStringLiteral("29.97"));
     QCOMPARE(got.value(QStringLiteral("saved_scale")), QStringLiteral("123.25"));
+    QCOMPARE(got.value(QStringLiteral("saved_scale_px_per_m")), QStringLiteral("197.2"));  // 640 px across 400 units
     QCOMPARE(got.value(QStringLiteral("saved_mass1")), QStringLiteral("0.5"));
     QCOMPARE(got.value(QStringLiteral("saved_mass2")), QStringLiteral("0"));
     QCOMPARE(got.value(QStringLiteral("saved_inertia1")), QStringLiteral("0.003"));
@@ -172,12 +188,81 @@ class BatchTest : public QObject {
     QCOMPARE(got.value(QStringLiteral("saved_step")), QStringLiteral("4"));
   }
 
+  // --set-params --scale takes pixels of the video per metre whatever the frame's
+  // shape, --info gives them back, and without --fps the video's own rate is kept.
+  // Opened in the program and clicked on the ball's true centres, the analysis then
+  // gives the scene's g.
+  void scaleInVideoPixelsGivesTheScenesG_data() {
+    QTest::addColumn<QString>("clip");  // a test-set clip, or "WIDE" for a 16:9 one made here
+    QTest::addRow("4:3") << ball_avi;
+    QTest::addRow("16:9") << QStringLiteral("WIDE");
+    QTest::addRow("upright phone, 9:16") << QStringLiteral("falling_ball_mp4_phone_640x360_rot90.mp4");
+  }
+
+  void scaleInVideoPixelsGivesTheScenesG() {
+    QFETCH(QString, clip);
+    QString path;
+    testgen::GroundTruth truth;
+    if (clip == QLatin1String("WIDE")) {
+      const testgen::ClipRecipe wide = testgen::clip_recipe(testgen::Scene::falling_ball, testgen::Format::avi_mjpeg, 512, 288, 30);
+      path = QDir(test::scratch_dir()).filePath(QStringLiteral("wide.avi"));
+      std::string error;
+      QVERIFY2(testgen::generate_clip(wide, path.toStdString(), &error), error.c_str());
+      truth = testgen::ground_truth(wide);
+    } else {
+      path = clip_copy(clip);
+      truth = test::truth_of(clip);
+    }
+    const bool turned = truth.rotate % 180 != 0;
+    const double shown_w = turned ? truth.height : truth.width, shown_h = turned ? truth.width : truth.height;
+    const QString px_per_m = QString::number(truth.px_per_m, 'g', 6);
+    const Run set = run_program({QStringLiteral("--set-params"), path, QStringLiteral("--scale"), px_per_m});
+    QVERIFY2(set.exit_code == 0, qPrintable(set.err));
+    const auto info = fields(run_program({QStringLiteral("--info"), path}).text());
+    QCOMPARE(info.value(QStringLiteral("saved_scale_px_per_m")), px_per_m);
+    QCOMPARE(info.value(QStringLiteral("saved_fps")), QStringLiteral("30"));  // the video's own rate
+    const double units = std::min(400 / shown_w, 300 / shown_h) * px_per_m.toDouble();
+    QVERIFY(std::abs(info.value(QStringLiteral("saved_scale")).toDouble() - units) < 1e-5 * units);
+
+    ScopedScriptedPrompts script;
+    open_in_program(path, *script);
+    QVERIFY(state.avi_params_found);
+    show_basic_controls();
+    set_play_caption(false);
+    VideoWindow* w = video_window();
+    const auto to_window = video_backend().frame_to_window("physicsvideo");
+    QVERIFY(to_window);
+    for (;;) {
+      // Where the ball shows (the phone clip is stored on its side).
+      const auto p = testgen::to_display(truth, truth.frames[std::size_t(state.current_frame)].object[0]);
+      test::click(w, to_window->map(QPointF(p.x, p.y)), Qt::LeftButton);
+      if (state.current_frame + state.params.frame_step > state.params.max_frame) break;
+      test::click(w, QPointF(2, 2), Qt::RightButton);
+    }
+    QVERIFY(state.point_count >= 28);
+
+    AnalysisChoices choices;
+    choices.direction1 = Direction::Y;
+    choices.plots.plot_acceleration = true;
+    AnalysisSeries series;
+    run_analysis(analysis_input(state.t_values, state.x1_values, state.y1_values, state.x2_values, state.y2_values,
+                                state.point_count, state.params, choices, 9.8f),
+                 series, QString());
+    // The median: a clip too long for its drop bounces the ball off the floor once.
+    std::vector<float> ay(series.ay1_values.begin() + 2, series.ay1_values.begin() + state.point_count - 1);
+    std::nth_element(ay.begin(), ay.begin() + ay.size() / 2, ay.end());
+    const double g = -ay[ay.size() / 2];
+    QVERIFY2(std::abs(g - 9.8) < 0.005 * 9.8, qPrintable(QStringLiteral("g = %1").arg(g)));
+    close_video();
+  }
+
   void trackWritesTheDataFileOfTheMarks() {
     const QString clip = clip_copy(ball_avi);
     const testgen::GroundTruth truth = test::truth_of(ball_avi);
-    // A scale that makes the frame's metres the scene's.
+    // The scene's scale, in pixels of the video; the file keeps it in window units.
     const double scale = truth.px_per_m * 400.0 / truth.width;
-    QCOMPARE(run_program({QStringLiteral("--set-params"), clip, QStringLiteral("--scale"), QString::number(scale, 'g', 9)})
+    QCOMPARE(run_program({QStringLiteral("--set-params"), clip, QStringLiteral("--scale"),
+                          QString::number(truth.px_per_m, 'g', 9)})
                  .exit_code,
              0);
     const QString out = QDir(test::scratch_dir()).filePath(QStringLiteral("ball.dat"));

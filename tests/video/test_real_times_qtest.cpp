@@ -63,7 +63,8 @@ class RealTimesTest : public QObject {
     QTest::newRow("long first") << QStringLiteral("falling_ball_mov_hevc_320x240_long_first.mov") << true;
   }
 
-  // Opened without parameters, the clip's own rate is offered and taken (Yes), the
+  // Opened without parameters, the clip's own rate (of its typical frame) is offered
+  // when it is not the default and taken (Yes), the
   // uneven ones offer their own times (Yes); every marked point then carries its
   // frame's true time, and a data file keeps times and rate.
   void timesAreTheFramesOwn() {
@@ -72,7 +73,11 @@ class RealTimesTest : public QObject {
     const testgen::GroundTruth truth = truth_of(clip);
     QVERIFY(!truth.frames.empty());
     const int n = int(truth.frames.size());
-    const double true_rate = (n - 1) / (truth.frames[n - 1].time_s - truth.frames[0].time_s);
+    // The rate of a typical frame: a first frame held longer does not change it.
+    std::vector<double> durations;
+    for (int i = 1; i < n; ++i) durations.push_back(truth.frames[i].time_s - truth.frames[i - 1].time_s);
+    std::sort(durations.begin(), durations.end());
+    const double true_rate = 1 / durations[durations.size() / 2];
 
     ScopedScriptedPrompts script;
     script->answers = {Answer::Ok, Answer::Yes, Answer::Yes};
@@ -149,6 +154,23 @@ class RealTimesTest : public QObject {
     open_video_by_path(test::media_path(QStringLiteral("falling_ball_avi_mjpeg_320x240_15fps.avi")));
     QCOMPARE(state.params.fps, state.settings.default_fps);
     QVERIFY(!state.use_frame_times);
+  }
+
+  // The rate entered for one video (FPS) stays that video's: the next video's
+  // question names the program's default, not the earlier video's rate.
+  void theQuestionNamesTheProgramsDefault() {
+    ScopedScriptedPrompts script;
+    const float default_fps = state.settings.default_fps;
+    script->answers = {Answer::Ok, Answer::Yes};
+    open_video_by_path(test::media_path(QStringLiteral("falling_ball_avi_mjpeg_320x240_15fps.avi")));
+    QCOMPARE(state.params.fps, 15.0f);
+    script->inputs.push_back(QStringLiteral("15"));
+    set_fps_video();
+    QCOMPARE(state.params.fps, 15.0f);
+    script->answers = {Answer::Ok, Answer::No};
+    open_video_by_path(test::media_path(QStringLiteral("falling_ball_mp4_h264_320x240_60fps.mp4")));
+    QVERIFY2(script->texts().contains(rate_question(60, default_fps)), qPrintable(script->texts().join(QLatin1Char('|'))));
+    QCOMPARE(state.params.fps, default_fps);
   }
 
   // The play shows every frame of the range, on a schedule of one frame time apart

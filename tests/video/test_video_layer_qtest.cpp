@@ -298,13 +298,12 @@ class VideoLayerTest : public QObject {
     sp().inputs.push_back(QStringLiteral("60"));
     set_fps_video();
     QCOMPARE(state.params.fps, 60.0f);
-    QCOMPARE(state.settings.default_fps, 60.0f);
+    QCOMPARE(state.settings.default_fps, 30.0f);  // the video's rate, not the program's default
     for (int i = 0; i <= 9; ++i) QCOMPARE(state.t_values[i], before[i] * 0.5f);
     // A zero or text answer keeps the rate.
     sp().inputs.push_back(QStringLiteral("0"));
     set_fps_video();
     QCOMPARE(state.params.fps, 60.0f);
-    state.settings.default_fps = 30;
   }
 
   void markMinAndMaxFrames() {
