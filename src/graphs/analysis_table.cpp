@@ -1,5 +1,7 @@
 #include "graphs/analysis_table.h"
 
+#include "analysis/rounded_times.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -118,6 +120,9 @@ MarkedRun marked_run(const DataFileRecord& record) {
     run.x2_values.push_back(p.x2);
     run.y2_values.push_back(p.y2);
   }
+  // Times an older program wrote rounded to its readout are made exact.
+  AnalysisInput view = analysis_input(run, AnalysisChoices(), 0);
+  if (std::vector<float> exact = exact_times(view, step); !exact.empty()) run.t_values = std::move(exact);
   return run;
 }
 

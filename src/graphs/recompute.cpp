@@ -1,5 +1,6 @@
 #include "graphs/recompute.h"
 
+#include "analysis/rounded_times.h"
 #include "core/child_dialog.h"
 #include "core/experiment_state.h"
 #include "graphs/analysis_table.h"
@@ -96,6 +97,13 @@ AnalysisReport recompute_analysis() {
   const AnalysisChoices choices = wizard_choices();
   const AnalysisInput in = analysis_input(state.t_values, state.x1_values, state.y1_values, state.x2_values,
                                           state.y2_values, state.point_count, state.params, choices, state.gravity);
+  // Times read from an older data file, rounded to the Time readout, are made exact
+  // (the pass reads them through `in`); later marks take the same rate.
+  if (const auto rate = rate_of_rounded_times(in, state.params.frame_step)) {
+    const std::vector<float> exact = exact_times(in, state.params.frame_step);
+    std::copy(exact.begin(), exact.begin() + std::min(exact.size(), state.t_values.size()), state.t_values.begin());
+    state.params.fps = static_cast<float>(*rate);
+  }
   QString caption;
   if (QWidget* w = main_window()) caption = w->windowTitle();
   // 3. The graphs of the chosen plots and their table, as `zvk --analyze` makes them.

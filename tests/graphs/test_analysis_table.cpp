@@ -89,6 +89,28 @@ TEST(AnalysisTable, MarkedRunCountsPointsAsTheProgramDoes) {
   EXPECT_EQ(marked_run(record).point_count, 2);
 }
 
+// A free fall in a data file whose times were rounded to the readout (.033, .067):
+// the accelerations come out exact instead of scattering with the rounding.
+TEST(AnalysisTable, MarkedRunMakesReadoutTimesExact) {
+  DataFileRecord record;
+  record.params.min_frame = 0;
+  record.params.max_frame = 30;
+  record.params.frame_step = 1;
+  for (int i = 0; i <= 30; ++i) {
+    const double t = i / 30.0;
+    const auto shown = static_cast<float>(leading_number(format_number(static_cast<float>(t))));
+    record.points.push_back({shown, 0.5f, static_cast<float>(2 - 5 * t * t), UNMARKED, UNMARKED});
+  }
+  const MarkedRun run = marked_run(record);
+  EXPECT_EQ(run.t_values[1], 1.0f / 30.0f);
+  AnalysisChoices choices;
+  choices.direction1 = Direction::Y;
+  choices.plots.plot_acceleration = true;
+  AnalysisSeries series;
+  run_analysis(analysis_input(run, choices, 9.8f), series, QStringLiteral("Zelvan-Kinetics-fall"));
+  for (int i = 2; i <= 28; ++i) EXPECT_NEAR(series.ay1_values[std::size_t(i)], -10.0, 2e-3) << i;
+}
+
 TEST(FitPoints, TakesTheRunInEitherOrderClippedToTheGraph) {
   GraphRecord g;
   g.n_points = 4;
