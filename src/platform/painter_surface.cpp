@@ -30,10 +30,25 @@ PainterSurface::PainterSurface(QSize size_px, double pixels_per_inch)
 PainterSurface::PainterSurface(QPaintDevice* device)
     : DrawingSurface(QSize(device->width(), device->height()), device->logicalDpiY()),
       device_(device),
-      device_painter_(std::make_unique<QPainter>(device)) {}
+      owned_painter_(std::make_unique<QPainter>(device)),
+      device_painter_(owned_painter_.get()) {}
+
+PainterSurface::PainterSurface(QPaintDevice* device, double pixels_per_inch)
+    : DrawingSurface(QSize(device->width(), device->height()), pixels_per_inch),
+      device_(device),
+      owned_painter_(std::make_unique<QPainter>(device)),
+      device_painter_(owned_painter_.get()) {}
+
+PainterSurface::PainterSurface(QPainter* shared)
+    : DrawingSurface(QSize(shared->device()->width(), shared->device()->height()), shared->device()->logicalDpiY()),
+      device_(shared->device()),
+      device_painter_(shared) {
+  if (device_painter_->isActive()) device_painter_->save();
+}
 
 PainterSurface::~PainterSurface() {
   flush();
+  if (!owned_painter_ && device_painter_ && device_painter_->isActive()) device_painter_->restore();
   end();
 }
 
@@ -54,7 +69,7 @@ const QImage& PainterSurface::temporary_image() const {
 bool PainterSurface::active() const { return device_painter_ && device_painter_->isActive(); }
 
 void PainterSurface::end() {
-  if (device_painter_ && device_painter_->isActive()) device_painter_->end();
+  if (owned_painter_ && owned_painter_->isActive()) owned_painter_->end();
 }
 
 void PainterSurface::resize(QSize size_px) {
@@ -100,7 +115,7 @@ QPainter* PainterSurface::begin(const QColor& pen_color, bool with_pen, int pen_
   QPainter* p = nullptr;
   if (device_) {
     if (!device_painter_ || !device_painter_->isActive()) return nullptr;
-    p = device_painter_.get();
+    p = device_painter_;
   } else {
     QImage& target = layer() == SurfaceLayer::Persistent ? persistent_ : temporary_;
     if (painting_ != &target || !layer_painter_.isActive()) {
@@ -191,7 +206,11 @@ void PainterSurface::paint_text(double x, double y, const QString& text) {
   QPainter* p = begin(foreground());
   if (!p) return;
   if (!painter_font_ || !(*painter_font_ == font())) {
-    p->setFont(qt_font(font()));
+    // A font in whole device pixels, scaled by the rest (see pixel_font): the glyphs
+    // are the size the layout measured at this resolution, whatever the device's own.
+    const PixelFont pf = pixel_font(font(), pixels_per_inch());
+    p->setFont(pf.font);
+    font_scale_ = pf.scale;
     painter_font_ = font();
     static_texts_.clear();
     text_images_.clear();
@@ -203,37 +222,51 @@ void PainterSurface::paint_text(double x, double y, const QString& text) {
     if (static_texts_.size() > 1024) static_texts_.clear();
     QStaticText laid_out(displayed_text(font(), text));
     laid_out.setTextFormat(Qt::PlainText);
-    laid_out.prepare(p->transform(), p->font());
+    laid_out.prepare(QTransform::fromScale(font_scale_, font_scale_), p->font());
     it = static_texts_.insert(text, laid_out);
   }
   const QPointF at = to_pixels(x, y);
   // Printed pages keep their texts as text.
   const bool on_image = !device_ || device_->devType() == QInternal::Image;
   if (!on_image || antialiasing_ || !p->transform().isIdentity()) {
-    p->drawStaticText(at, *it);
+    const QTransform before = p->transform();
+    p->translate(at);
+    p->scale(font_scale_, font_scale_);
+    p->drawStaticText(QPointF(0, 0), *it);
+    p->setTransform(before);
     return;
   }
-  // On an image: the text at a whole pixel, as the raster engine places it anyway,
-  // copied from its rendering.
-  const QPair<QString, QRgb> key(text, foreground().rgba());
+  // On an image: rendered once per text, colour and place within a pixel, then copied.
+  // Across, the text keeps its place to a quarter pixel (a word drawn letter by letter
+  // keeps its width); down, it stands on a whole pixel.
+  const double floor_x = std::floor(at.x());
+  const int quarter = static_cast<int>(std::lround((at.x() - floor_x) * 4));
+  const TextKey key{text, foreground().rgba(), quarter};
   auto image = text_images_.find(key);
   if (image == text_images_.end()) {
     if (text_images_.size() > 256) text_images_.clear();
-    const QRect bounds = QFontMetrics(p->font()).boundingRect(it->text()).adjusted(-2, -2, 2, 2);
-    const int ascent = QFontMetrics(p->font()).ascent();
+    const QFontMetricsF metrics(p->font());
+    const QRectF ink = metrics.boundingRect(it->text());
+    const QRect bounds = QRectF(ink.topLeft() * font_scale_, ink.size() * font_scale_).toAlignedRect().adjusted(-2, -2, 3, 2);
     TextImage rendered;
-    rendered.offset = QPoint(bounds.left(), bounds.top() + ascent);
+    rendered.offset = QPoint(bounds.left(), bounds.top() + static_cast<int>(std::lround(metrics.ascent() * font_scale_)));
     rendered.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    if (const auto* target = dynamic_cast<const QImage*>(p->device())) {
+      rendered.image.setDotsPerMeterX(target->dotsPerMeterX());
+      rendered.image.setDotsPerMeterY(target->dotsPerMeterY());
+    }
     rendered.image.fill(Qt::transparent);
     QPainter q(&rendered.image);
     q.setFont(p->font());
     q.setPen(foreground());
     q.setRenderHint(QPainter::TextAntialiasing, true);
-    q.drawStaticText(-rendered.offset, *it);
+    q.translate(QPointF(-rendered.offset) + QPointF(quarter / 4.0, 0));
+    q.scale(font_scale_, font_scale_);
+    q.drawStaticText(QPointF(0, 0), *it);
     q.end();
     image = text_images_.insert(key, rendered);
   }
-  p->drawImage(QPoint(qRound(at.x()), qRound(at.y())) + image->offset, image->image);
+  p->drawImage(QPoint(static_cast<int>(floor_x), qRound(at.y())) + image->offset, image->image);
 }
 
 void PainterSurface::paint_image(double x, double y, double w, double h, const QImage& image) {

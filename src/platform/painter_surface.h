@@ -21,6 +21,13 @@ class PainterSurface : public DrawingSurface {
   // Direct: paints on `device` (kept open until the surface is destroyed or end()
   // runs); `device` must outlive the surface. The resolution is the device's.
   explicit PainterSurface(QPaintDevice* device);
+  // Direct, with texts sized at `pixels_per_inch` whatever the device's own resolution
+  // (a widget drawn at the program's display scale).
+  PainterSurface(QPaintDevice* device, double pixels_per_inch);
+  // Direct, on the device of a painter that stays open after the surface (pages added
+  // to a document that goes on): the painter's state is put back when the surface goes,
+  // and end() leaves it open.
+  explicit PainterSurface(QPainter* shared);
   ~PainterSurface() override;
 
   // Layered: new size, both layers cleared. Direct surfaces ignore it.
@@ -35,7 +42,8 @@ class PainterSurface : public DrawingSurface {
   void restore_layers(const QImage& persistent, const QImage& temporary);
   // Layered: draws both layers into `target` (the widget's rectangle), persistent first.
   void composite(QPainter& painter, const QRectF& target) const;
-  // Direct: ends painting on the device (a printer then finishes its document).
+  // Direct: ends painting on the device (a printer then finishes its document); a lent
+  // painter stays open.
   void end();
   // Direct: whether painting on the device started (a printer that cannot start its
   // document is not active).
@@ -67,11 +75,13 @@ class PainterSurface : public DrawingSurface {
 
   QImage persistent_, temporary_;
   QPaintDevice* device_ = nullptr;
-  std::unique_ptr<QPainter> device_painter_;
+  std::unique_ptr<QPainter> owned_painter_;
+  QPainter* device_painter_ = nullptr;  // owned_painter_, or a painter lent to the surface
   mutable QPainter layer_painter_;
   const QImage* painting_ = nullptr;  // the layer layer_painter_ is open on
   // The font last given to the open painter, so a run of texts sets it once.
   std::optional<SurfaceFont> painter_font_;
+  double font_scale_ = 1;  // the painter's font drawn scaled by this (see pixel_font)
   std::vector<QPointF> polyline_px_;
   QHash<QString, QStaticText> static_texts_;  // laid out in painter_font_
   // Texts drawn onto the layers, rendered once per text and colour in painter_font_ and
@@ -80,7 +90,14 @@ class PainterSurface : public DrawingSurface {
     QImage image;
     QPoint offset;  // of the image's top left from the text's cell top left
   };
-  QHash<QPair<QString, QRgb>, TextImage> text_images_;
+  struct TextKey {
+    QString text;
+    QRgb rgba = 0;
+    int quarter = 0;  // the place's fraction of a pixel across, in quarters
+    bool operator==(const TextKey&) const = default;
+    friend size_t qHash(const TextKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.rgba, k.quarter); }
+  };
+  QHash<TextKey, TextImage> text_images_;
   // The pen, brush and hints the open painter has, so they are set only on a change.
   struct PenKey {
     QRgb rgba = 0;

@@ -70,6 +70,9 @@ QFont qt_font(const SurfaceFont& font) {
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
+  // Glyphs keep their designed widths at every size (hinting would round each letter's
+  // advance to whole pixels, so a word's width would not follow the display scale).
+  f.setHintingPreference(QFont::PreferNoHinting);
   return f;
 }
 
@@ -79,15 +82,23 @@ QFont widget_font(const SurfaceFont& font) {
   return f;
 }
 
+PixelFont pixel_font(const SurfaceFont& font, double pixels_per_inch) {
+  const double exact = std::max(1.0, (font.size > 0 ? font.size : 1.0) * pixels_per_inch / 72.0);
+  const int whole = std::max(1, static_cast<int>(std::lround(exact)));
+  PixelFont out{qt_font(font), exact / whole};
+  out.font.setPixelSize(whole);
+  return out;
+}
+
 namespace {
 
-// Measuring is asked for every marker a graph draws; building the metrics (and the
-// probe image that carries the resolution) and shaping the text each time cost more
-// than the drawing, so the metrics of the fonts last used and their texts' widths
-// are kept.
+// Measuring is asked for every marker a graph draws; building the metrics and shaping
+// the text each time cost more than the drawing, so the metrics of the fonts last used
+// and their texts' widths are kept.
 struct MeasuredFont {
   SurfaceFont font;
   double ppi;
+  double scale;
   QFontMetricsF metrics;
   QHash<QString, double> widths;
 };
@@ -99,22 +110,13 @@ MeasuredFont& measured_font(const SurfaceFont& font, double pixels_per_inch) {
   for (auto& e : cache) {
     if (e->ppi == pixels_per_inch && e->font == font) return *(last = e.get());
   }
-  // A tiny image at the wanted resolution, so points turn into the right pixels.
-  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-  const int dots_per_metre = static_cast<int>(std::lround(pixels_per_inch / 0.0254));
-  probe.setDotsPerMeterX(dots_per_metre);
-  probe.setDotsPerMeterY(dots_per_metre);
   if (cache.size() >= 32) cache.erase(cache.begin());
-  cache.push_back(std::make_unique<MeasuredFont>(
-      MeasuredFont{font, pixels_per_inch, QFontMetricsF(qt_font(font), &probe), {}}));
+  const PixelFont pf = pixel_font(font, pixels_per_inch);
+  cache.push_back(std::make_unique<MeasuredFont>(MeasuredFont{font, pixels_per_inch, pf.scale, QFontMetricsF(pf.font), {}}));
   return *(last = cache.back().get());
 }
 
 }  // namespace
-
-const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch) {
-  return measured_font(font, pixels_per_inch).metrics;
-}
 
 QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
                                double pixels_per_inch) {
@@ -122,9 +124,9 @@ QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
   auto it = m.widths.constFind(text);
   if (it == m.widths.constEnd()) {
     if (m.widths.size() > 4096) m.widths.clear();
-    it = m.widths.insert(text, m.metrics.horizontalAdvance(displayed_text(font, text)));
+    it = m.widths.insert(text, m.metrics.horizontalAdvance(displayed_text(font, text)) * m.scale);
   }
-  return {*it, m.metrics.height()};
+  return {*it, m.metrics.height() * m.scale};
 }
 
 DrawingSurface::DrawingSurface(QSize size_px, double pixels_per_inch)

@@ -182,8 +182,14 @@ class DrawingSurface {
 // with the real fonts (needs a QGuiApplication).
 QSizeF measure_text_with_fonts(const SurfaceFont& font, const QString& text,
                                double pixels_per_inch);
-// The metrics of `font` at `pixels_per_inch` (kept for the fonts last used; needs a
-// QGuiApplication).
-const QFontMetricsF& font_metrics(const SurfaceFont& font, double pixels_per_inch);
+// The Qt font that draws `font` at `pixels_per_inch`. Qt sets glyphs only at whole
+// pixel sizes, so the font has the whole size nearest to the exact one and `scale`
+// (near 1) makes up the rest: drawn scaled by it, text is exactly proportional to the
+// resolution (a word at display scale 1.5 is 1.5 times as wide as at 1).
+struct PixelFont {
+  QFont font;
+  double scale = 1;
+};
+PixelFont pixel_font(const SurfaceFont& font, double pixels_per_inch);
 
 }  // namespace zvk
