@@ -7,7 +7,9 @@
 #include "graphs/data_grid.h"
 #include "graphs/graph_screens.h"
 #include "graphs/recompute.h"
+#include "platform/app_paths.h"
 #include "platform/controls.h"
+#include "platform/errors.h"
 #include "platform/painter_surface.h"
 #include "platform/printer.h"
 #include "platform/prompt.h"
@@ -18,11 +20,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -122,16 +124,14 @@ CoverSheetTexts cover_texts() {
 template <class Draw>
 bool print_job(const QString& job_name, QString* error, Draw draw) {
   if (error) error->clear();
-  std::unique_ptr<QPrinter> printer = open_printer(job_name, false);
-  if (!printer) return false;
-  printer->setFullPage(true);
-  PainterSurface page(printer.get());
-  if (!page.active()) {
+  std::unique_ptr<PainterSurface> page = open_print_surface(job_name);
+  if (!page) return false;
+  if (!page->active()) {
     if (error) *error = QStringLiteral("Printer error");
     return false;
   }
-  draw(page);
-  page.end();
+  draw(*page);
+  page->end();
   return true;
 }
 
@@ -203,11 +203,23 @@ class PrintForm : public QWidget {
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twips_rect(4920, 2160, 1500, 375));
-    connect(ok, &QPushButton::clicked, this, [this] { print_checked(); });
+    connect(ok, &QPushButton::clicked, this, [this] { print_checked(!printer_installed()); });
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
     cancel->setGeometry(twips_rect(4920, 2640, 1500, 375));
     connect(cancel, &QPushButton::clicked, this, [] { close_print_form(); });
+    // The same pages as one PDF file; without a printer, OK does the same.
+    auto* pdf = new QPushButton(QStringLiteral("Save as PDF\u2026"), this);
+    pdf->setObjectName(QStringLiteral("save_pdf"));
+    pdf->setGeometry(twips_rect(4920, 3120, 1500, 375));
+    connect(pdf, &QPushButton::clicked, this, [this] { print_checked(true); });
+    if (!printer_installed()) {
+      auto* note = new QLabel(QStringLiteral("No printer is set up: OK saves the pages as a PDF file."), this);
+      note->setObjectName(QStringLiteral("no_printer"));
+      note->setWordWrap(true);
+      note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      note->setGeometry(twips_rect(4920, 3600, 1600, 1000));
+    }
   }
 
   bool checked(int i) const {
@@ -224,10 +236,28 @@ class PrintForm : public QWidget {
     return view_menu_items(graph_set().graphs);
   }
 
-  void print_checked();
+  // Prints the checked items, or saves them in one PDF file (its name asked first).
+  void print_checked(bool to_pdf);
 };
 
-void PrintForm::print_checked() {
+// Where the PDF of the printed pages is suggested: beside the video or data file.
+QString suggested_pdf_path() {
+  const QString base = !state.video_file.isEmpty() ? state.video_file : state.data_file_path;
+  if (base.isEmpty()) return QDir::home().filePath(QStringLiteral("Zelvan-Kinetics.pdf"));
+  return strip_extension(base) + QStringLiteral(".pdf");
+}
+
+void PrintForm::print_checked(bool to_pdf) {
+  std::unique_ptr<PdfBook> book;
+  QString pdf_path;
+  if (to_pdf) {
+    const std::optional<QString> path =
+        save_file_name(QStringLiteral("Save as PDF"), suggested_pdf_path(), QStringLiteral("PDF files (*.pdf)"));
+    if (!path || path->trimmed().isEmpty()) return;  // the window stays for another choice
+    pdf_path = *path;
+    if (!pdf_path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) pdf_path += QStringLiteral(".pdf");
+    book = std::make_unique<PdfBook>(pdf_path);
+  }
   set_busy_pointer(true);
   const int copies = state.print_copies < 1 ? 1 : (state.print_copies > 4 ? 4 : state.print_copies);
   const int count = graph_set().graph_count();
@@ -263,7 +293,15 @@ void PrintForm::print_checked() {
     }
     return true;
   };
-  const bool done = run();
+  bool done = run();
+  // The book is written only when every page went in: a failure leaves no file.
+  if (book && done && book->documents() > 0) {
+    if (const WriteResult w = book->finish(); !w) {
+      done = false;
+      error = file_error_message(w.error, pdf_path);
+    }
+  }
+  book.reset();
   set_busy_pointer(false);
   if (!done && !error.isEmpty()) message_box(error);
   state.print_copies = 1;

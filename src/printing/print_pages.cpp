@@ -46,7 +46,13 @@ bool usable_range(double low, double high) {
 
 void print_cover_sheet(DrawingSurface& page, const CoverSheetTexts& texts) {
   page.scale(0, 0, PRINT_WIDTH, SHEET_HEIGHT);
-  page.set_font(times(24));
+  // A title too long for the paper gets smaller (down to 12 pt) rather than running off it.
+  double title_size = 24;
+  page.set_font(times(title_size));
+  while (title_size > 12 && page.text_width(texts.title) > PRINT_WIDTH - 100) {
+    title_size -= 1.5;
+    page.set_font(times(title_size));
+  }
   double y = centred_line(page, texts.title, 350);
   page.set_font(times(15));
   for (int k = 0; k < 5; ++k) {

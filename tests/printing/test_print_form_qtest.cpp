@@ -4,6 +4,7 @@
 #include "analysis/kinematics.h"
 #include "core/experiment_state.h"
 #include "graphs/data_grid.h"
+#include "graphs/data_table.h"
 #include "graphs/graph_screens.h"
 #include "graphs/recompute.h"
 #include "platform/printer.h"
@@ -18,12 +19,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
+#include <memory>
 
 using namespace zvk;
 
@@ -33,12 +39,26 @@ const QString kCaption = QStringLiteral("Zelvan-Kinetics-carts");
 
 // OPTION 9, set 2 relative to set 1 (masses exchanged), in X and Y: position and
 // momentum graphs, whose momenta carry the exchanged masses.
-GraphSetInput option9_input() {
-  static test::Marks marks = test::Marks(20)
-                                 .at_fps(30)
-                                 .set1([](double t) { return 0.2 + 0.5 * t; }, [](double t) { return 0.3 + 0.1 * t; })
-                                 .set2([](double t) { return 1.0 - 0.4 * t; }, [](double t) { return 0.5 + t * t; });
-  static AnalysisSeries series;
+// The times of the marks last used for a graph set.
+std::vector<float>& kept_times() {
+  static std::vector<float> t;
+  return t;
+}
+
+// `points` marks of each set (kept for the life of the test: the graphs refer to them).
+GraphSetInput option9_input(int points = 20) {
+  static std::map<int, std::unique_ptr<test::Marks>> kept_marks;
+  static std::map<int, AnalysisSeries> kept_series;
+  std::unique_ptr<test::Marks>& kept = kept_marks[points];
+  if (!kept) {
+    kept = std::make_unique<test::Marks>(points);
+    kept->at_fps(30)
+        .set1([](double t) { return 0.2 + 0.5 * t; }, [](double t) { return 0.3 + 0.1 * t; })
+        .set2([](double t) { return 1.0 - 0.4 * t; }, [](double t) { return 0.5 + t * t; });
+  }
+  test::Marks& marks = *kept;
+  AnalysisSeries& series = kept_series[points];
+  kept_times() = marks.t;
   AnalysisChoices choices;
   choices.option = 9;
   choices.data2_relative_to_data1 = true;
@@ -97,12 +117,13 @@ class PrintFormTest : public QObject {
     window_ = test::make_video_screen(app_dir_.path());
   }
 
-  void init() {
-    const GraphSetInput in = option9_input();
+  // The graph set of `points` marks with its cover sheet, as the graph screens show it.
+  void show_graphs(int points) {
+    const GraphSetInput in = option9_input(points);
     keep_pass_input(in);
     shown_ = build_graph_set(in);
     QVERIFY(shown_.size() >= 3);
-    open_graph_set(shown_);
+    open_graph_set(shown_, build_data_table(kept_times(), points, shown_));
     CoverSheetValues c;
     c.option = 9;
     c.caption = kCaption;
@@ -113,6 +134,8 @@ class PrintFormTest : public QObject {
     show_menus_graph();
     script_->shown.clear();
   }
+
+  void init() { show_graphs(20); }
 
   void cleanup() {
     close_print_form();
@@ -203,6 +226,86 @@ class PrintFormTest : public QObject {
     QCOMPARE(printer->jobs, (QStringList{plot->windowTitle(), QStringLiteral("Data Table")}));
     QCOMPARE(graph_window(k), plot.data());  // never rebuilt
     QVERIFY(QFileInfo(printer->files.value(0)).size() > 500);
+  }
+
+  // Without a printer, OK saves the pages as one PDF (its name asked once): the cover
+  // sheet, two graphs and a long table, page after page with their headers. A PDF that
+  // cannot be written leaves no file behind.
+  void withoutAPrinterTheItemsGoIntoOnePdf() {
+    close_graph_windows();
+    show_graphs(121);
+    QVERIFY2(current_data_table().last_row - 1 >= 120, qPrintable(QString::number(current_data_table().last_row)));
+    ScopedFakePrinter printer(set_printer_backend);
+    printer->installed = false;
+    const QString pdf = out_dir_.filePath(QStringLiteral("carts graphs.pdf"));
+    script_->inputs = {pdf};
+    open_form();
+    QVERIFY(print_form()->findChild<QLabel*>(QStringLiteral("no_printer")));
+    const int count = graph_set().graph_count();
+    for (int i : {0, 1, 2, count + 1}) check(i)->setChecked(true);
+    const QStringList titles{graph_window(1)->windowTitle(), graph_window(2)->windowTitle()};
+    test::click(QStringLiteral("print_form"), QStringLiteral("Command1"));
+    QVERIFY(printer->jobs.isEmpty());  // nothing went to a printer
+    QCOMPARE(script_->shown.size(), size_t(1));  // only the file name was asked
+    QVERIFY(script_->shown[0].input);
+    QVERIFY(!print_form());
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString pages_line = QString::fromUtf8(info.readAllStandardOutput()).split('\n').filter(QStringLiteral("Pages:")).value(0);
+    const int pages = pages_line.section(QLatin1Char(':'), 1).trimmed().toInt();
+    QVERIFY2(pages >= 5, qPrintable(pages_line));  // cover, two graphs, the table on two pages or more
+    auto page_text = [&](int page) {
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                            QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+      p.waitForFinished(30000);
+      return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QVERIFY(page_text(1).contains(kCaption));
+    QVERIFY(page_text(2).contains(titles[0]));
+    QVERIFY(page_text(3).contains(titles[1]));
+    QString rows;
+    for (int page = 4; page <= pages; ++page) {
+      const QString text = page_text(page);
+      QCOMPARE(text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(), kCaption);  // every table page's header
+      rows += text;
+    }
+    // The last data row made it onto paper.
+    const DataTable& table = current_data_table();
+    QVERIFY(rows.contains(table.cell(0, table.last_row - 1)));
+
+    // A folder that does not exist: the message names the file, and no file appears.
+    const QString lost = out_dir_.filePath(QStringLiteral("missing/carts.pdf"));
+    script_->shown.clear();
+    script_->inputs = {lost};
+    open_form();
+    check(0)->setChecked(true);
+    test::click(QStringLiteral("print_form"), QStringLiteral("Command1"));
+    QCOMPARE(script_->shown.size(), size_t(2));
+    QVERIFY2(script_->shown[1].text.contains(QDir::toNativeSeparators(lost)), qPrintable(script_->shown[1].text));
+    QVERIFY(!QFileInfo::exists(lost));
+    QVERIFY(!print_form());
+  }
+
+  // With a printer, OK prints as before; "Save as PDF" makes the PDF instead, and
+  // cancelling its question leaves the window open with nothing printed.
+  void saveAsPdfBesideAPrinter() {
+    ScopedFakePrinter printer(set_printer_backend);
+    printer->folder = out_dir_.path();
+    open_form();
+    check(0)->setChecked(true);
+    script_->inputs = {std::nullopt};
+    test::click(QStringLiteral("print_form"), QStringLiteral("save_pdf"));
+    QVERIFY(print_form());
+    QVERIFY(printer->jobs.isEmpty());
+    const QString pdf = out_dir_.filePath(QStringLiteral("cover"));
+    script_->inputs = {pdf};
+    test::click(QStringLiteral("print_form"), QStringLiteral("save_pdf"));
+    QVERIFY(printer->jobs.isEmpty());
+    QVERIFY(QFileInfo(pdf + QStringLiteral(".pdf")).size() > 500);
+    QVERIFY(!print_form());
   }
 
   void printerThatCannotStartShowsTheErrorAndCloses() {
