@@ -7,12 +7,15 @@
 #include "core/experiment_state.h"
 #include "core/settings.h"
 #include "platform/app_paths.h"
+#include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace zvk {
 
@@ -105,6 +108,13 @@ void disable_browser_mode() {
 void show_browser() {
   if (BrowserWindow* open = browser_window()) {
     run_hook(app_hooks().show_menus_empty);
+    // The Help menu goes too (hidden and disabled) while the browser shows.
+    if (QWidget* main = main_window()) {
+      if (auto* help = main->findChild<QAction*>(QStringLiteral("helpp_menu"))) {
+        help->setVisible(false);
+        help->setEnabled(false);
+      }
+    }
     open->bring_back();
     return;
   }

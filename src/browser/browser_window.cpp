@@ -10,24 +10,30 @@
 #include "core/experiment_state.h"
 #include "files/opening.h"
 #include "platform/app_paths.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/launcher.h"
+#include "platform/media_probe.h"
 #include "platform/painter_surface.h"
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace zvk {
@@ -130,6 +136,13 @@ void PaneWidget::mousePressEvent(QMouseEvent* event) {
   if (on_right_click) on_right_click();
 }
 
+void PaneWidget::wheelEvent(QWheelEvent* event) {
+  if (on_wheel)
+    on_wheel(event);
+  else
+    event->ignore();
+}
+
 void PaneWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) return;
   const int k = image_at(event->position());
@@ -147,9 +160,19 @@ QLabel* BrowserWindow::link_label(QWidget* parent, const QString& name, const QS
   return l;
 }
 
+QPushButton* BrowserWindow::history_button(const QString& name, const QString& text, double left) {
+  auto* b = new QPushButton(text, index_pane_);
+  b->setObjectName(name);
+  b->setFont(widget_font(SurfaceFont{QStringLiteral("MS Sans Serif"), 8.25, true}));
+  b->setFocusPolicy(Qt::NoFocus);
+  set_control_geometry(b, left, 1080, 255, 255);
+  return b;
+}
+
 BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), view_(RecordingSurface::TextMetrics::Fonts) {
   setObjectName(QStringLiteral("Browser"));
   setWindowTitle(QStringLiteral("Zelvan-Kinetics Browser"));
+  setFocusPolicy(Qt::StrongFocus);
   set_back(this, PANE_GREY);
   g_browser = this;
 
@@ -172,6 +195,8 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
     w->setObjectName(QStringLiteral("Picture1(%1)").arg(p));
     set_back(w, PANE_GREY);
     w->on_right_click = [this]() { toggle_background(); };
+    w->setFocusPolicy(Qt::ClickFocus);
+    w->on_wheel = [this](QWheelEvent* e) { wheelEvent(e); };
     pane_widgets_[p] = w;
     auto* top = link_label(w, QStringLiteral("return_to_top(%1)").arg(p), QStringLiteral("Return to Top"), BROWSER_RED, 12);
     on_left_click(top, [this]() {
@@ -195,12 +220,7 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   open_the_video_ = link_label(pane_widgets_[2], QStringLiteral("open_the_video"), QStringLiteral("Click here to open the video."),
                                BROWSER_RED);
   on_left_click(open_the_video_, [this]() {
-    if (!open_the_video_->isEnabled()) return;
-    open_the_video_->setEnabled(false);
-    QString video = view_.document_video_path;
-    const QFileInfo avi(video);
-    if (!avi.isFile() || avi.size() == 0) video = video.left(video.size() - 3) + QStringLiteral("zvk");
-    hand_over_video(video);
+    if (open_the_video_->isEnabled()) open_document_video();
   });
   image1_ = new QLabel(pane_widgets_[0]);
   image1_->setObjectName(QStringLiteral("Image1"));
@@ -211,6 +231,11 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   list_->setObjectName(QStringLiteral("List1"));
   set_control_geometry(list_, pane_left, 0, PANE_WIDTH, height + 20);
   list_->setFont(widget_font(SurfaceFont{QStringLiteral("MS Sans Serif"), 8.25, true}));
+  // Bold red text on grey.
+  QPalette list_colours = list_->palette();
+  list_colours.setColor(QPalette::Base, PANE_GREY);
+  list_colours.setColor(QPalette::Text, BROWSER_RED);
+  list_->setPalette(list_colours);
   list_->addItem(history_.entries().front());
   list_->hide();
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -232,15 +257,13 @@ BrowserWindow::BrowserWindow(bool browser_mode) : browser_mode_(browser_mode), v
   auto* print = link_label(index_pane_, QStringLiteral("Label4"), QStringLiteral("Print"), BLUE);
   print->move(twips_to_px(120), twips_to_px(1080));
   on_left_click(print, [this]() { ask_print(); });
-  auto* back_button = link_label(index_pane_, QStringLiteral("Command1"), QStringLiteral("<"), QColor(0, 0, 0), 9.75, false);
-  back_button->move(twips_to_px(840), twips_to_px(1080));
-  on_left_click(back_button, [this]() { back(); });
+  auto* back_button = history_button(QStringLiteral("Command1"), QStringLiteral("<"), 840);
+  connect(back_button, &QPushButton::clicked, this, [this]() { back(); });
   auto* history = link_label(index_pane_, QStringLiteral("History"), QStringLiteral("History"), BLUE);
   history->move(twips_to_px(1200), twips_to_px(1080));
   on_left_click(history, [this]() { toggle_history(); });
-  auto* forward_button = link_label(index_pane_, QStringLiteral("Command2"), QStringLiteral(">"), QColor(0, 0, 0), 9.75, false);
-  forward_button->move(twips_to_px(1920), twips_to_px(1080));
-  on_left_click(forward_button, [this]() { forward(); });
+  auto* forward_button = history_button(QStringLiteral("Command2"), QStringLiteral(">"), 1920);
+  connect(forward_button, &QPushButton::clicked, this, [this]() { forward(); });
   auto* web = link_label(index_pane_, QStringLiteral("Label5"), QStringLiteral("Use Your Browser"), BLUE);
   web->move(twips_to_px(90), twips_to_px(1440));
   on_left_click(web, [this]() { use_your_browser(); });
@@ -406,6 +429,8 @@ void BrowserWindow::load_document() {
   scroll_to(0);
   if (loading) loading->hide();
   set_busy_pointer(false);
+  // The keys scroll the document just loaded.
+  if (isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
 }
 
 void BrowserWindow::show_cover() {
@@ -531,12 +556,24 @@ void BrowserWindow::ask_print() {
       message_box(QStringLiteral("This is not an HTML document."));
       return;
     }
-    if (!open_with_desktop(path)) message_box(platform_error_text(classify_file_error(path, false)));
+    open_in_web_browser(path);
   }
 }
 
 void BrowserWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) toggle_background();
+}
+
+void BrowserWindow::wheelEvent(QWheelEvent* event) { event->setAccepted(scroll_by_wheel(scroll_, event)); }
+
+void BrowserWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    set_clipboard_text(document_plain_text(view_));
+    return;
+  }
+  // A page is the height of the view less one line, so a line read last stays in sight.
+  const int page = std::max(1, static_cast<int>((px_to_twips(document_area_->height()) - view_.rs.line_height) / 100));
+  if (!scroll_by_key(scroll_, event, page)) QWidget::keyPressEvent(event);
 }
 
 void BrowserWindow::hand_over_video(const QString& video) {
@@ -547,6 +584,26 @@ void BrowserWindow::hand_over_video(const QString& video) {
   lower();
   let_events_run();
   open_video_by_path();
+}
+
+void BrowserWindow::open_document_video() {
+  // The document's own video, under any name the program opens. A video that is
+  // missing or cannot be read is reported with its name and everything stays as it was.
+  const QStringList candidates = document_video_candidates(view_.document_video_path, view_.rs.document_text);
+  const QString video = find_document_video(candidates);
+  if (video.isEmpty()) {
+    message_box(message_lines({QStringLiteral("Could not open the video."), QString(),
+                               QDir::toNativeSeparators(candidates.value(0)), QString(),
+                               platform_error_text(FileError::FileNotFound)}));
+    return;
+  }
+  const MediaProbe probe = probe_media_file(QFile::encodeName(video).toStdString());
+  if (!probe.container_read || probe.video_codec.empty()) {
+    message_box(could_not_open_video_message(video, probe.container_read, QString::fromStdString(probe.video_codec)));
+    return;
+  }
+  open_the_video_->setEnabled(false);
+  hand_over_video(video);
 }
 
 void BrowserWindow::bring_back() {
@@ -569,8 +626,17 @@ void BrowserWindow::return_to_video_analysis() {
 }
 
 void BrowserWindow::use_your_browser() {
-  const QString page = normalize_path(state.settings.lab_directory) + QStringLiteral("zvkmain.htm");
-  if (!open_with_desktop(page)) message_box(platform_error_text(classify_file_error(page, false)));
+  open_in_web_browser(normalize_path(state.settings.lab_directory) + QStringLiteral("zvkmain.htm"));
+}
+
+void BrowserWindow::open_in_web_browser(const QString& page) {
+  if (!QFileInfo(page).isFile()) {
+    message_box(platform_error_text(classify_file_error(page, false)));
+    return;
+  }
+  if (!open_with_desktop(page))
+    message_box(message_lines({QStringLiteral("No web browser is set up to open the document:"), QString(),
+                               QDir::toNativeSeparators(page)}));
 }
 
 void BrowserWindow::run_calculator() {

@@ -15,6 +15,9 @@
 class QListWidget;
 class QScrollBar;
 
+class QPushButton;
+class QWheelEvent;
+
 namespace zvk {
 
 // A pane: replays its recorded drawing in twips on the widget.
@@ -23,11 +26,14 @@ class PaneWidget : public QWidget {
  public:
   PaneWidget(RecordingSurface* surface, const std::vector<PlacedImage>* images, QWidget* parent);
   std::function<void()> on_right_click;
+  // The wheel over the pane scrolls the document.
+  std::function<void(QWheelEvent*)> on_wheel;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // The placed image under `pos` (pixels), or -1.
@@ -64,6 +70,10 @@ class BrowserWindow : public QWidget {
   // Back in view at x = 0 (the "Lab Document" buttons).
   void bring_back();
   void use_your_browser();
+  // "Click here to open the video.": hands the document's video over when it can be read.
+  void open_document_video();
+  // Opens `page` in the desktop's web browser; says so when there is none.
+  void open_in_web_browser(const QString& page);
   void run_calculator();
   int scroll_value() const;
   // "Print" (`Label4`): Yes prints with our renderer, No hands the document to the
@@ -74,10 +84,15 @@ class BrowserWindow : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // The wheel and the keys scroll the document; Ctrl+C copies its text.
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // Right-button release on `Image1`: the figure to the clipboard.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // "<" and ">" of the history, buttons on the index pane at `left` twips.
+  QPushButton* history_button(const QString& name, const QString& text, double left);
   void apply_view();
   void stack_panes(double top0);
   void load_history_entry(const QString& path);

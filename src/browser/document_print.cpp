@@ -120,7 +120,7 @@ int DocumentPrint::run(const QString& text, const QString& figure_path) {
   new_page();
   font(13.5, true, true);
 
-  const auto title = find_section(text, Section::Title, 0);
+  const auto title = find_section(text, Section::Title, 0, true);
   if (!title) {
     // A plain document prints whole from the top margin.
     font(rs_.body_size, false, false);

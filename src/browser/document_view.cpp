@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace zvk {
@@ -147,7 +149,7 @@ IndexLinks parse_index_rows(const QString& text) {
   }
 }
 
-std::optional<SectionRange> find_section(const QString& text, Section section, int from) {
+std::optional<SectionRange> find_section(const QString& text, Section section, int from, bool title_anchor_any_case) {
   struct Markers {
     const char* start;
     const char* end;
@@ -169,7 +171,7 @@ std::optional<SectionRange> find_section(const QString& text, Section section, i
   switch (section) {
     case Section::Title: {
       const QLatin1String a("<A NAME=\"Index\">");
-      const int i = text.indexOf(a, from);
+      const int i = text.indexOf(a, from, title_anchor_any_case ? Qt::CaseInsensitive : Qt::CaseSensitive);
       if (i >= 0) first = i + a.size();
       end_text = QLatin1String("<tr>");
       break;
@@ -423,6 +425,109 @@ LoadResult load_document(DocumentView& view, const QString& path, bool browser_m
   set_scroll_max(view);
   view.panes_shown = true;
   return LoadResult::Shown;
+}
+
+namespace {
+
+const QStringList VIDEO_EXTENSIONS{QStringLiteral("avi"), QStringLiteral("zvk"), QStringLiteral("mp4"),
+                                   QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mpeg")};
+
+// `path` as the directory lists it when only the letter case differs ("Ball.MP4" for
+// "ball.mp4"); `path` itself when it exists or nothing matches.
+QString existing_spelling(const QString& path) {
+  if (QFileInfo::exists(path)) return path;
+  const QFileInfo info(path);
+  const QDir dir = info.dir();
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  }
+  return path;
+}
+
+}  // namespace
+
+QStringList document_video_candidates(const QString& document_path, const QString& document_text) {
+  QStringList out;
+  const int sep = std::max(document_path.lastIndexOf(QChar('/')), document_path.lastIndexOf(QChar('\\')));
+  const QString directory = document_path.left(sep + 1);
+  // The link the template writes: <A HREF="name.mp4">Click here to open the video.</A>
+  static const QRegularExpression link(
+      QStringLiteral(R"re(<A\s+HREF\s*=\s*"([^"<>]*)"\s*>\s*Click here to open the video\.)re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = link.match(document_text);
+  if (m.hasMatch()) {
+    const QString target = m.captured(1).trimmed();
+    const QString name = target.mid(std::max(target.lastIndexOf(QChar('/')), target.lastIndexOf(QChar('\\'))) + 1);
+    // Only a video file beside the document: a link never reaches elsewhere.
+    if (!name.isEmpty() && VIDEO_EXTENSIONS.contains(extension_of(name), Qt::CaseInsensitive))
+      out << normalize_path(existing_spelling(normalize_path(directory + name)));
+  }
+  const int dot = document_path.lastIndexOf(QChar('.'));
+  const QString stem = document_path.left(dot > sep ? dot : document_path.size());
+  for (const QString& ext : VIDEO_EXTENSIONS) {
+    const QString path = normalize_path(existing_spelling(normalize_path(stem + QChar('.') + ext)));
+    if (!out.contains(path)) out << path;
+  }
+  return out;
+}
+
+QString find_document_video(const QStringList& candidates) {
+  for (const QString& path : candidates) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > 0) return path;
+  }
+  return QString();
+}
+
+QString document_plain_text(DocumentView& view) {
+  struct Piece {
+    int pane;
+    double top, left, right;
+    QString text;
+  };
+  std::vector<Piece> pieces;
+  if (view.kind == PageKind::Lab && view.lab_labels_shown) {
+    const char* headings[] = {"Discussion", "The Model", "Marking the Video", "Graphical Analysis"};
+    for (int p = 0; p < PANE_COUNT; ++p) {
+      const double top = p == 0 ? DISCUSSION_TOP : SECTION_HEADING_TOP;
+      pieces.push_back({p, top, 0, 0, QString::fromLatin1(headings[p])});
+    }
+  }
+  for (int p = 0; p < PANE_COUNT; ++p) {
+    const RecordingSurface& pane = view.pane(p);
+    const double twips_per_px = pane.units_per_pixel_x();
+    for (const DrawCall& c : pane.visible()) {
+      if (c.kind != DrawCall::Kind::Text || c.text.isEmpty()) continue;
+      const QString shown = displayed_text(c.font, c.text);
+      const double width = measure_text_with_fonts(c.font, c.text, pane.pixels_per_inch()).width() * twips_per_px;
+      pieces.push_back({p, c.y1, c.x1, c.x1 + width, shown});
+    }
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    if (a.pane != b.pane) return a.pane < b.pane;
+    return a.top < b.top;
+  });
+  // Texts whose tops lie within a few twips stand on one line (a superscript sits a
+  // little higher); within a line they follow from left to right.
+  QStringList lines;
+  for (std::size_t i = 0; i < pieces.size();) {
+    std::size_t j = i + 1;
+    while (j < pieces.size() && pieces[j].pane == pieces[i].pane && pieces[j].top - pieces[i].top < 60) ++j;
+    std::stable_sort(pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(j),
+                     [](const Piece& a, const Piece& b) { return a.left < b.left; });
+    QString line;
+    double end = 0;
+    for (std::size_t k = i; k < j; ++k) {
+      // A gap between two texts is a blank unless one of them brings its own.
+      if (k > i && pieces[k].left - end > 20 && !line.endsWith(QChar(' ')) && !pieces[k].text.startsWith(QChar(' ')))
+        line += QChar(' ');
+      line += pieces[k].text;
+      end = pieces[k].right;
+    }
+    lines << line.trimmed();
+    i = j;
+  }
+  return lines.join(QChar('\n'));
 }
 
 }  // namespace zvk

@@ -52,8 +52,11 @@ struct SectionRange {
   int next_from = 0;
 };
 enum class Section { Title, Caption, Discussion, Model, Marking, Graphical };
-// Finds a range by its markers, else by the older anchors, searching from `from`.
-std::optional<SectionRange> find_section(const QString& text, Section section, int from);
+// Finds a range by its markers, else by the older anchors, searching from `from`;
+// exact, letter case included, but for the older title anchor when
+// `title_anchor_any_case` (printing looks for it so).
+std::optional<SectionRange> find_section(const QString& text, Section section, int from,
+                                         bool title_anchor_any_case = false);
 
 struct DocumentView {
   explicit DocumentView(RecordingSurface::TextMetrics metrics = RecordingSurface::TextMetrics::Fixed,
@@ -106,6 +109,17 @@ void reset_view(DocumentView& view);
 LoadResult load_document(DocumentView& view, const QString& path, bool browser_mode,
                          const QString& lab_directory);
 void show_cover(DocumentView& view, const QString& lab_directory);
+// The videos a lab document may open, in the order they are tried: the file its own
+// "Click here to open the video." link names (beside the document, when it is a video
+// the program opens), then the document's name with each video extension (avi, zvk,
+// mp4, mov, mpg, mpeg; any letter case).
+QStringList document_video_candidates(const QString& document_path, const QString& document_text);
+// The text of the document shown, as plain text: the words of every pane in reading
+// order (pane by pane, top to bottom, left to right), one line per line drawn, with
+// the section headings of a lab document where they stand.
+QString document_plain_text(DocumentView& view);
+// The first candidate that is a regular, non-empty file; empty when there is none.
+QString find_document_video(const QStringList& candidates);
 // Index page rows and heading; IndexTooLarge when 20000 bytes or more.
 LoadResult show_index_page(DocumentView& view, const QString& path);
 

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace zvk {
@@ -78,6 +81,33 @@ void set_busy_pointer(bool on) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
   else QApplication::restoreOverrideCursor();
+}
+
+bool scroll_by_wheel(QScrollBar* bar, const QWheelEvent* event) {
+  if (!bar || !bar->isEnabled()) return false;
+  const int delta = bar->orientation() == Qt::Vertical ? event->angleDelta().y() : event->angleDelta().x();
+  if (delta == 0) return false;
+  // Eighths of a degree; 120 is one notch. What is left of a small turn is kept.
+  const char* rest_name = "zvk_wheel_rest";
+  const double steps = delta / 120.0 * QApplication::wheelScrollLines() + bar->property(rest_name).toDouble();
+  const int whole = static_cast<int>(steps);
+  bar->setProperty(rest_name, steps - whole);
+  bar->setValue(bar->value() - whole * bar->singleStep());
+  return true;
+}
+
+bool scroll_by_key(QScrollBar* bar, const QKeyEvent* event, int page) {
+  if (!bar || !bar->isEnabled()) return false;
+  const int large = page > 0 ? page : bar->pageStep();
+  switch (event->key()) {
+    case Qt::Key_Up: bar->setValue(bar->value() - bar->singleStep()); return true;
+    case Qt::Key_Down: bar->setValue(bar->value() + bar->singleStep()); return true;
+    case Qt::Key_PageUp: bar->setValue(bar->value() - large); return true;
+    case Qt::Key_PageDown: bar->setValue(bar->value() + large); return true;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); return true;
+    case Qt::Key_End: bar->setValue(bar->maximum()); return true;
+    default: return false;
+  }
 }
 
 }  // namespace zvk

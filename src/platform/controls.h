@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QKeyEvent;
+class QScrollBar;
+class QWheelEvent;
 class QWidget;
 
 namespace zvk {
@@ -33,5 +36,13 @@ void set_menu_item_text(const QString& name, const QString& text);
 
 // The hourglass pointer while `on`; calls nest. Nothing without a QApplication.
 void set_busy_pointer(bool on);
+
+// Scrolling as lists and documents do. The wheel moves `bar` by the desktop's lines per
+// notch (three) times its small step; a touchpad's small turns add up. `page` is what
+// Page Up / Page Down move (the bar's large step when 0); the arrows Up and Down move
+// one small step, Home and End go to the ends. True when the event moved or was meant
+// for the bar (so it is not handled again).
+bool scroll_by_wheel(QScrollBar* bar, const QWheelEvent* event);
+bool scroll_by_key(QScrollBar* bar, const QKeyEvent* event, int page = 0);
 
 }  // namespace zvk

@@ -72,6 +72,16 @@ TEST(LabTemplate, TextAndItsSections) {
   EXPECT_EQ(text.mid(title->start - 1, title->length), QStringLiteral("Put Your Experiment's Title Here"));
 }
 
+// An older page's title anchor in another letter case is found only where printing
+// looks for it (the screen's search is exact).
+TEST(LabTemplate, LegacyTitleAnchorCaseOnlyForPrinting) {
+  const QString text = QStringLiteral("<H3><a name=\"index\">Falling Ball</H3><tr>rest");
+  EXPECT_FALSE(find_section(text, Section::Title, 0));
+  const auto title = find_section(text, Section::Title, 0, true);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(text.mid(title->start - 1, title->length), QStringLiteral("Falling Ball</H3>"));
+}
+
 TEST(Jpeg, NameArgumentsAndTheWait) {
   EXPECT_EQ(jpeg_path_for(QStringLiteral("/Home/Lab/PENDULU.bmp")), QStringLiteral("/Home/Lab/pendulu.jpg"));
   QTemporaryDir dir;
