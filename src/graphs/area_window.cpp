@@ -42,7 +42,7 @@ QFont font_of(double points, bool underline = false) {
   SurfaceFont f;
   f.size = points;
   f.underline = underline;
-  return qt_font(f);
+  return widget_font(f);
 }
 
 void colour(QWidget* w, const QColor& c) {
@@ -65,7 +65,10 @@ class AreaWindow : public QWidget {
     setPalette(pal);
     label("Label1", QStringLiteral("Graph Area"), 120, 240, 13.5);
     label("Label4", QStringLiteral("The area is"), 120, 840, 9.75);
-    label("Label3", QStringLiteral("0"), 1440, 840, 9.75)->resize(twips_rect(0, 0, 1400, 255).size());
+    // The value stands on the line of "The area is", in its size.
+    QLabel* value = label("Label3", QStringLiteral("0"), 1440, 840, 9.75);
+    value->resize(twips_rect(0, 0, 1400, 255).size());
+    value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label("Label5", AREA_UNITS_TEXT, 120, 1080, 9.75);
 
     frame_ = new QGroupBox(QStringLiteral("Calculate a new area"), this);

@@ -13,11 +13,14 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace zvk {
 
@@ -79,11 +82,18 @@ class GridArea : public QWidget {
   const DataTable* table = nullptr;
   int first_column = 0, first_row = 0;
   std::function<void(double)> on_press;
+  std::function<void(QWheelEvent*)> on_wheel;
 
  protected:
+  void wheelEvent(QWheelEvent* e) override {
+    if (on_wheel)
+      on_wheel(e);
+    else
+      e->ignore();
+  }
   void paintEvent(QPaintEvent*) override {
     if (!table) return;
-    PainterSurface s(this);
+    PainterSurface s(this, 96.0 * display_scale());
     print_grid(s, *table, first_column, first_row, px_to_twips(width()), px_to_twips(height()));
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -111,10 +121,14 @@ class DataGrid : public QWidget {
     save_->setObjectName(QStringLiteral("save_csv"));
     save_->setGeometry(twips_rect(0, 2 * BUTTON_HEIGHT, GRID_WIDTH - 10, BUTTON_HEIGHT));
     const double grid_top = 3 * BUTTON_HEIGHT;
-    grid_ = new GridArea(this);
-    grid_->setGeometry(twips_rect(0, grid_top, GRID_WIDTH - 10, GRID_HEIGHT - grid_top));
-    grid_->table = &table_;
     const double hscroll_top = GRID_HEIGHT - 130 - SCROLL_SIZE;
+    // The cells end at the scroll bars: nothing of them shows in the corner between the
+    // bars or below them.
+    grid_ = new GridArea(this);
+    grid_->setGeometry(twips_rect(0, grid_top, GRID_WIDTH - 10 - SCROLL_SIZE, hscroll_top - grid_top));
+    grid_->table = &table_;
+    grid_->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     vscroll_ = new QScrollBar(Qt::Vertical, this);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     vscroll_->setGeometry(twips_rect(GRID_WIDTH - 10 - SCROLL_SIZE, grid_top, SCROLL_SIZE, hscroll_top - grid_top));
@@ -169,9 +183,34 @@ class DataGrid : public QWidget {
       choosing_horizontal_ = false;
     });
     grid_->on_press = [this](double x) { grid_pressed(x); };
+    grid_->on_wheel = [this](QWheelEvent* e) { wheelEvent(e); };
   }
 
   const DataTable& table() const { return table_; }
+
+ protected:
+  // The wheel and the keys move through the table as the scroll bars do; Ctrl+C copies
+  // as the copy button does.
+  void wheelEvent(QWheelEvent* e) override {
+    const bool across = std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y());
+    e->setAccepted(scroll_by_wheel(across ? hscroll_ : vscroll_, e));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Copy)) {
+      copy();
+      return;
+    }
+    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
+      hscroll_->setValue(hscroll_->value() + (e->key() == Qt::Key_Left ? -1 : 1));
+      return;
+    }
+    const int rows = std::max(1, static_cast<int>(px_to_twips(grid_->height()) / 250) - 1);
+    if (!scroll_by_key(vscroll_, e, rows)) QWidget::keyPressEvent(e);
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    setFocus();
+  }
 
  private:
   void copy() {

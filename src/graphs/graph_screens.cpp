@@ -29,7 +29,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinter>
 
 #include <array>
 #include <cmath>
@@ -68,6 +67,13 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, do
   return l;
 }
 
+// A caption right-aligned before its box, with a little room between them.
+QLabel* caption_before_box(QLabel* l) {
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setIndent(twips_to_px(75));
+  return l;
+}
+
 QLabel* boxed_label(QWidget* parent, const QString& name, double left, double top) {
   QLabel* l = make_label(parent, name, QStringLiteral("0"), left, top, 1005, 225);
   l->setFrameShape(QFrame::Box);
@@ -94,7 +100,7 @@ void place_right_aligned(QLabel* l, double right, double centre_y) {
 // `Picture1`: the plot area with its two drawing layers and the mouse readout.
 class PlotArea : public QWidget {
  public:
-  explicit PlotArea(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1)) {
+  explicit PlotArea(QWidget* parent) : QWidget(parent), surface_(QSize(1, 1), 96.0 * display_scale()) {
     setObjectName(QStringLiteral("Picture1"));
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
@@ -204,11 +210,10 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   make_label(this, QStringLiteral("Label8"), record.title, 120, 0, 5895, 255, caption_font);
   make_label(this, QStringLiteral("vname"), record.axis_name, 150, 525);
   make_label(this, QStringLiteral("title"), record.title, 150, 285)->hide();
-  QLabel* horz_value = make_label(this, QStringLiteral("horz_value"), QStringLiteral("time(s)"), 3450, 270, 885, 225);
-  horz_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QLabel* horz_value =
+      caption_before_box(make_label(this, QStringLiteral("horz_value"), QStringLiteral("time(s)"), 3450, 270, 885, 225));
   boxed_label(this, QStringLiteral("horz"), 4950, 270);
-  QLabel* vert_value = make_label(this, QStringLiteral("vert_value"), record.readout_name, 2760, 525, 2175, 225);
-  vert_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  caption_before_box(make_label(this, QStringLiteral("vert_value"), record.readout_name, 2760, 525, 2175, 225));
   boxed_label(this, QStringLiteral("vert"), 4950, 525);
   for (const char* name : {"vmax", "vmin", "hmin", "hmax"}) make_label(this, QString::fromLatin1(name), QString(), 0, 0);
   make_label(this, QStringLiteral("time_sec"), TIME_AXIS_CAPTION, 1005, 5670);
@@ -220,15 +225,13 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   }
   // The meanings end just before their boxes and have room to the left for the longest
   // ("intercept is displacement").
-  make_label(this, QStringLiteral("Slope_txt"), record.slope_meaning, 3540 - 2700, 5910, 2700, 225)
-      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  caption_before_box(make_label(this, QStringLiteral("Slope_txt"), record.slope_meaning, 3540 - 2700, 5910, 2700, 225));
   boxed_label(this, QStringLiteral("slope"), 3570, 5910);
   SurfaceFont underlined = label_font();
   underlined.underline = true;
   make_label(this, QStringLiteral("Label1"), QStringLiteral("+"), 4635, 5910, 0, 0, underlined);
   boxed_label(this, QStringLiteral("slope_error"), 4935, 5910);
-  make_label(this, QStringLiteral("int_txt"), record.intercept_meaning, 3540 - 2700, 6165, 2700, 225)
-      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  caption_before_box(make_label(this, QStringLiteral("int_txt"), record.intercept_meaning, 3540 - 2700, 6165, 2700, 225));
   boxed_label(this, QStringLiteral("intercept"), 3570, 6165);
   make_label(this, QStringLiteral("Label2"), QStringLiteral("+"), 4635, 6165, 0, 0, underlined);
   boxed_label(this, QStringLiteral("int_error"), 4935, 6165);
@@ -348,10 +351,9 @@ PagePrint last_page_print = PagePrint::printed;
 
 void GraphWindow::print_page() {
   last_page_print = PagePrint::cancelled;
-  std::unique_ptr<QPrinter> printer = open_printer(record_.title, false);
-  if (!printer) return;
-  printer->setFullPage(true);
-  PainterSurface page(printer.get());
+  std::unique_ptr<PainterSurface> surface = open_print_surface(record_.title);
+  if (!surface) return;
+  PainterSurface& page = *surface;
   last_page_print = PagePrint::failed;
   if (!page.active()) return;
   GraphPageTexts texts;
@@ -484,6 +486,27 @@ void register_view_help() {
   add_fit_help();
 }
 
+// The title of a long video name gets smaller until it fits the window's width (down
+// to the size of the lines below it), then wraps between its words.
+void fit_cover_title(QLabel* title) {
+  SurfaceFont f;
+  f.size = 19.5;
+  title->setWordWrap(false);
+  title->setFont(widget_font(f));
+  const int room = std::max(1, twips_to_px(VIEW_WIDTH_TWIPS) - 2 * title->x());
+  while (title->sizeHint().width() > room && f.size > 12) {
+    f.size -= 1.5;
+    title->setFont(widget_font(f));
+  }
+  if (title->sizeHint().width() > room) {
+    title->setWordWrap(true);
+    title->setFixedWidth(room);
+  } else {
+    title->setMinimumWidth(0);
+    title->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+}
+
 QWidget* open_cover_window() {
   auto* cover = new QWidget;
   cover->setObjectName(QStringLiteral("Data30"));
@@ -576,6 +599,7 @@ void write_cover_sheet(const CoverSheetValues& values) {
     l->hide();
     if (!lines[k]) continue;
     l->setText(*lines[k]);
+    if (k == 0) fit_cover_title(l);
     l->adjustSize();
     l->show();
   }

@@ -3,7 +3,9 @@
 // graph window, which keep their check marks on the same view.
 #include "analysis/kinematics.h"
 #include "core/experiment_state.h"
+#include "graphs/data_grid.h"
 #include "graphs/graph_screens.h"
+#include "platform/clipboard.h"
 #include "platform/printer.h"
 #include "platform/prompt.h"
 #include "shell/main_window.h"
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -163,6 +167,69 @@ class GraphScreensTest : public QObject {
     write_cover_sheet(c);
     QCOMPARE(label(cover, "Label1_1")->text(), QStringLiteral("Mass 1 is  .25 kg."));
     for (int k = 0; k < 7; ++k) QVERIFY(label(cover, QStringLiteral("Label1_%1").arg(k))->isVisibleTo(cover));
+  }
+
+  // A video name too long for the window: the whole title stays inside it.
+  void longCoverTitleFits() {
+    QWidget* cover = cover_sheet_window();
+    CoverSheetValues c;
+    c.option = 1;
+    c.caption = kCaption + QStringLiteral(" - the trolley on the long ramp, second try with the heavier load");
+    c.mass1 = 1;
+    write_cover_sheet(c);
+    QLabel* title = label(cover, "Label1_0");
+    QCOMPARE(title->text(), c.caption);
+    QVERIFY2(title->geometry().right() < cover->width(), qPrintable(QString::number(title->geometry().right())));
+    QVERIFY(title->geometry().bottom() < label(cover, "Label1_1")->y());
+  }
+
+  // The wheel and the keys move through the data table as its scroll bars do; Ctrl+C
+  // copies it as the copy button does.
+  void dataTableWheelKeysAndCopy() {
+    ScopedFakeClipboard clip(set_clipboard_backend);
+    DataTable big;
+    big.last_column = 12;
+    big.last_row = 80;
+    for (int c = 0; c <= big.last_column; ++c) {
+      for (int r = 0; r <= big.last_row; ++r) big.set_cell(c, r, QStringLiteral("%1.%2").arg(c).arg(r));
+    }
+    QPointer<QWidget> table = open_data_grid(big);
+    table->show();
+    auto* rows = table->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    auto* columns = table->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    QWidget* grid = table->findChild<QWidget*>(QStringLiteral("grid1"));
+    QVERIFY(rows && columns && grid);
+    QCOMPARE(rows->value(), 0);
+    auto wheel = [&](int dx, int dy) {
+      QWheelEvent e(QPointF(20, 20), grid->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(dx, dy), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(grid, &e);
+    };
+    wheel(0, -120);  // one notch towards the user: three rows down
+    QCOMPARE(rows->value(), 3);
+    wheel(0, 120);
+    QCOMPARE(rows->value(), 0);
+    wheel(-120, 0);
+    QCOMPARE(columns->value(), 3);
+    columns->setValue(0);
+    struct Key {
+      Qt::Key key;
+      int rows;  // -1: the last row
+    };
+    const int page = rows->maximum() > 10 ? 10 : rows->maximum();
+    for (const Key k : {Key{Qt::Key_Down, 1}, Key{Qt::Key_Up, 0}, Key{Qt::Key_End, -1}, Key{Qt::Key_Home, 0}}) {
+      QTest::keyClick(grid, k.key);
+      QCOMPARE(rows->value(), k.rows < 0 ? rows->maximum() : k.rows);
+    }
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    QVERIFY(rows->value() >= std::min(page, 5));
+    QTest::keyClick(grid, Qt::Key_Home);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(columns->value(), 1);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clip->text(), current_data_table_text());
+    QVERIFY(clip->text().count(QLatin1Char('\n')) >= 80);  // every row
+    delete table.data();
   }
 
   void menusOfEveryWindow() {
