@@ -69,6 +69,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
 # cjpeg turns a new lab document's figure bitmap into the JPEG that general web
 # browsers show.
 packages+=(libjpeg-turbo-progs)
+# libzip reads the zip archives of Tracker projects (.trz); each entry's name and size
+# are checked before anything of it is written.
+packages+=(libzip-dev)
 # The packaging test builds the Debian package with CPack, which computes the
 # package's library dependencies with dpkg-shlibdeps (dpkg-dev) and needs `file` to
 # tell which installed files are programs and libraries.

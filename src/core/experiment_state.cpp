@@ -50,6 +50,7 @@ void recount_points() {
 void reset_experiment() {
   state.new_origin_pending = false;
   state.params.x_origin = state.params.y_origin = 0;
+  state.params.axes_angle = 0;
   state.params.inertia1 = state.params.inertia2 = 0;
   state.parameters_dialog_open = false;
   state.stop_requested = false;

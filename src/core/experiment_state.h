@@ -53,6 +53,9 @@ struct ExperimentParams {
   float inertia1 = 0, inertia2 = 0;
   std::int32_t min_frame = 0, max_frame = 0;
   double frame_step = 1;
+  // The x axis turned counter-clockwise on the screen by this many degrees (0: the
+  // window's own axes); stored positions run along the turned axes.
+  float axes_angle = 0;
 
   bool operator==(const ExperimentParams&) const = default;
 };

@@ -122,6 +122,7 @@ AviParameterRecord make_avi_record(const ExperimentParams& p) {
   r.min_frame = p.min_frame;
   r.inertia1 = p.inertia1;
   r.inertia2 = p.inertia2;
+  r.reserved[0] = p.axes_angle;
   return r;
 }
 
@@ -136,6 +137,8 @@ ExperimentParams avi_parameters_of(const AviParameterRecord& r, const Experiment
   p.fps = std::isfinite(r.fps) && r.fps > 0 ? r.fps : 30.0f;
   p.inertia1 = std::isfinite(r.inertia1) ? r.inertia1 : 0.0f;
   p.inertia2 = std::isfinite(r.inertia2) ? r.inertia2 : 0.0f;
+  const float angle = r.reserved[0];
+  p.axes_angle = std::isfinite(angle) && std::abs(angle) <= 360 ? angle : 0.0f;
   return p;
 }
 

@@ -35,7 +35,9 @@ struct AviParameterRecord {
   std::int32_t min_frame = 0;
   float inertia1 = 0;
   float inertia2 = 0;
-  std::array<float, 6> reserved{};         // stored, always 0
+  // The first holds the axes angle (degrees; 0 for the window's own axes), the
+  // others are 0. Readers that ignore them lose only the turn of the axes.
+  std::array<float, 6> reserved{};
   std::array<float, 3> reserved_memory{};  // never stored
 
   bool has_marker() const;
@@ -47,15 +49,16 @@ QByteArray encode_avi_record(const AviParameterRecord& record);
 AviParameterRecord decode_avi_record(const QByteArray& bytes);
 
 // A record with the marker: frame step rounded to a whole number (halves to even,
-// kept within 32 bits), both scales = video_scale_x, reserved fields 0; the origin
-// is not stored.
+// kept within 32 bits), both scales = video_scale_x, the axes angle in the first
+// reserved field, the others 0; the origin is not stored.
 AviParameterRecord make_avi_record(const ExperimentParams& parameters);
 // The values of a record with the reader's clamps: a frame step below 1 becomes 1, a
 // scale that is not above 0 becomes 400, mass 1 not above 0 becomes 1, a negative
 // mass 2 becomes 0, frames per second not above 0 become 30; a value that is not a
 // finite number is treated the same way (inertias then become 0).
 // The origin is taken from `base` (the chunk does not store one); both scales are
-// the record's scale.
+// the record's scale; the axes angle is the first reserved field (0 when it is not a
+// number or beyond +-360).
 ExperimentParams avi_parameters_of(const AviParameterRecord& record, const ExperimentParams& base = {});
 
 // Which test the search applies to the last chunk header of a walk.

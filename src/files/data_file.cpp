@@ -186,6 +186,12 @@ void parse_current(Items& items, const DataParseLimits& limits, DataParseResult&
   // Five separator lines of two items and the five column headings.
   if (!items.skip(15)) return;
   if (!read_points(items, r)) return;
+  // The turned axes follow the points (a reader that stops after them never sees them).
+  r.params.axes_angle = 0;
+  QString label;
+  float angle = 0;
+  if (items.text(label) && label == QLatin1String(data_axes_angle_label) && items.f32(angle) && std::isfinite(angle))
+    r.params.axes_angle = angle;
   out.status = DataReadStatus::Ok;
 }
 
@@ -285,6 +291,7 @@ QByteArray format_data_file(const DataFileRecord& r) {
                  format_data_number(p.y1) + QLatin1Char(',') + format_data_number(p.x2) + QLatin1Char(',') +
                  format_data_number(p.y2);
   }
+  if (r.params.axes_angle != 0) lines << label_line(data_axes_angle_label, format_data_number(r.params.axes_angle));
   return crlf_text(lines);
 }
 

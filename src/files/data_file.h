@@ -15,6 +15,9 @@
 namespace zvk {
 
 inline constexpr char data_format_line[] = "New Format 20Mar97";
+// A line after the points, written only when the axes are turned: "Axes angle",
+// degrees. Readers that stop after the points never see it.
+inline constexpr char data_axes_angle_label[] = "Axes angle";
 
 struct DataPoint {
   float t = 0;

@@ -6,6 +6,8 @@
 #include "files/avi_chunk.h"
 #include "files/data_file.h"
 #include "files/opening.h"
+#include "files/project_open.h"
+#include "files/project_window.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/navigation.h"
@@ -30,7 +32,7 @@ namespace {
 const QString OPEN_NAME = QStringLiteral("physics_file_open");
 const QString DRIVE_MESSAGE = QStringLiteral("Check your disk drive for a missing floppy or your CD drive for a missing CD.");
 const QStringList VIDEO_PATTERNS{QStringLiteral("*.avi"), QStringLiteral("*.zvk"), QStringLiteral("*.mov"),
-                                 QStringLiteral("*.mp*")};
+                                 QStringLiteral("*.mp*"), QStringLiteral("*.trk"), QStringLiteral("*.trz")};
 const QStringList DATA_PATTERNS{QStringLiteral("*.dat")};
 constexpr double OUT_OF_SIGHT = 10000;
 
@@ -274,6 +276,12 @@ void open_selected_video() {
   const QString path = QDir::cleanPath(QDir(directory).filePath(d->file1->currentItem()->text()));
   const bool copy = d->check2->isChecked();
   const bool retrieve = d->check1->isChecked();
+  if (is_tracker_project_path(path)) {
+    // A project brings its own data: nothing to retrieve, no temporary copy.
+    d->unload();
+    open_tracker_project(path);
+    return;
+  }
 
   close_previous_experiment();
   reset_experiment();

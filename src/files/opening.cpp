@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "files/avi_chunk.h"
 #include "files/param_text.h"
+#include "files/project_open.h"
+#include "files/project_window.h"
 #include "files/save_dialogs.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
@@ -181,6 +183,10 @@ void set_video_names(const VideoNames& names) {
 }
 
 void open_video_by_path() {
+  if (is_tracker_project_path(state.command_line_file)) {
+    open_tracker_project(normalize_path(state.command_line_file));
+    return;
+  }
   close_previous_experiment();
   reset_experiment();
   state.video_file = normalize_path(state.command_line_file);

@@ -5,6 +5,8 @@
 #include "core/readouts.h"
 #include "files/avi_chunk.h"
 #include "files/data_file.h"
+#include "files/opening.h"
+#include "files/project_window.h"
 #include "marking/marking_hooks.h"
 #include "marking/scale_origin.h"
 #include "platform/app_paths.h"
@@ -76,6 +78,8 @@ class SaveDatTxt : public ChildDialog {
                           QStringLiteral("save_data"), 240, 540, 3500, 300);
     params_ = place_control(new QRadioButton(QStringLiteral("Save experimental parameters in avi file."), this),
                             QStringLiteral("save_parameters"), 240, 900, 3500, 300);
+    tracker_ = place_control(new QRadioButton(QStringLiteral("Tracker project (.trk)"), this),
+                             QStringLiteral("save_tracker_project"), 240, 1180, 3500, 300);
     clipboard_->setChecked(true);
     params_->setEnabled(state.settings.advanced_interface);
     QPushButton* ok = push_button(this, "Command2", "OK", 480, 1500);
@@ -88,6 +92,8 @@ class SaveDatTxt : public ChildDialog {
                              "information.")));
     help_on_press(params_, QStringLiteral("Use this option to save experimental parameters.  These include masses, "
                                           "FPS, video scale, etc."));
+    help_on_press(tracker_, QStringLiteral("Use this option to save the marks, the scale, the origin and the axes as a "
+                                           "project of Tracker, the free video-analysis program."));
     on_click(ok, save_help(QStringLiteral("Press this button to continue.")), [this] { ok_click(); });
     on_click(cancel, save_help(QStringLiteral("Press this button to exit without saving.")), [this] { unload(); });
     on_unload = [] { redraw_video_with_marks(); };
@@ -119,12 +125,19 @@ class SaveDatTxt : public ChildDialog {
       });
       write_avi_parameters();
       unload();
+    } else if (tracker_->isChecked()) {
+      const auto path = save_file_name(QStringLiteral("Save Tracker Project"),
+                                       replace_extension(state.video_file, QStringLiteral("trk")),
+                                       QStringLiteral("Tracker project (*.trk)"));
+      if (path && !path->isEmpty()) write_tracker_project_file(*path);
+      unload();
     }
   }
 
   QRadioButton* clipboard_;
   QRadioButton* data_;
   QRadioButton* params_;
+  QRadioButton* tracker_;
 };
 
 // ---- data_save_as ----

@@ -3,6 +3,7 @@
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/readouts.h"
+#include "marking/axes.h"
 #include "marking/marking_hooks.h"
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
@@ -104,7 +105,7 @@ QPointF pointer_to_window_metres(double x_px, double y_px, double w_px, double h
 
 QPointF pointer_to_data_metres(double x_px, double y_px, double w_px, double h_px) {
   const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
-  return {m.x() - state.params.x_origin, m.y() - state.params.y_origin};
+  return window_to_axes(m, state.params.x_origin, state.params.y_origin, state.params.axes_angle);
 }
 
 void track_pointer(double x_px, double y_px, double w_px, double h_px) {
@@ -144,6 +145,13 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
   if (state.new_origin_pending) {
     const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
     set_origin(m.x(), m.y());
+    return;
+  }
+  if (axes_angle_pending()) {
+    const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
+    axes_angle_click(m.x(), m.y());
+    call_hook(h.refresh_video);
+    redraw_current_overlay();
     return;
   }
   if (!play_button_idle()) {
@@ -222,6 +230,10 @@ void add_marking_menu_help() {
   add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_new_origin"),
                  QStringLiteral("Use this menu item to change the location of the origin in the video.  The new "
                                 "origin's location is identified with a red right angle."));
+  add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_axes_angle"),
+                 QStringLiteral("Use this menu item to turn the x and y axes, for a camera that was not held level.  "
+                                "Click two points along a line that should be horizontal; the x axis then runs along "
+                                "it and every position is measured along the turned axes."));
   add_overlay_menu_help();
 }
 

@@ -18,7 +18,8 @@ inline constexpr double VIDEO_UNITS_HIGH = 300;
 QPointF pointer_to_logical(double x_px, double y_px, double w_px, double h_px);
 // Window metres (logical / video_scale_x, video_scale_y) of a pointer position.
 QPointF pointer_to_window_metres(double x_px, double y_px, double w_px, double h_px);
-// Data metres: window metres minus (x_origin, y_origin).
+// Data metres: window metres minus (x_origin, y_origin), along the axes turned by
+// axes_angle (degrees; 0 leaves them as they are).
 QPointF pointer_to_data_metres(double x_px, double y_px, double w_px, double h_px);
 
 // Pointer move over the video window: cursor_x/cursor_y (logical units while a new

@@ -1,5 +1,6 @@
 #include "marking/overlay.h"
 
+#include "marking/axes.h"
 #include "marking/marking_hooks.h"
 #include "platform/surface.h"
 
@@ -16,8 +17,30 @@ double window_height() { return 300.0 / state.params.video_scale_y; }
 double unit_length() { return 40.0 / state.params.video_scale_x; }
 
 
-bool drawn_marked(const std::vector<float>& x, int k) {
-  return k >= 0 && static_cast<std::size_t>(k) < x.size() && x[k] + state.params.x_origin > 0;
+QPointF screen_point(const std::vector<float>& x, const std::vector<float>& y, int k) {
+  return axes_to_window({x[k], y[k]}, state.params.x_origin, state.params.y_origin, state.params.axes_angle);
+}
+
+// A point drawn: marked and right of the window's left edge (with turned axes: marked
+// and inside the window's width).
+bool drawn_marked(const std::vector<float>& x, const std::vector<float>& y, int k) {
+  if (k < 0 || static_cast<std::size_t>(k) >= x.size()) return false;
+  if (state.params.axes_angle == 0) return x[k] + state.params.x_origin > 0;
+  if (static_cast<std::size_t>(k) >= y.size() || x[k] == UNMARKED || y[k] == UNMARKED) return false;
+  return screen_point(x, y, k).x() > 0;
+}
+
+// Where a mark's circle goes: the sum in floats as the circles have always been
+// placed, unless the axes are turned.
+QPointF circle_point(const std::vector<float>& x, const std::vector<float>& y, int k) {
+  if (state.params.axes_angle != 0) return screen_point(x, y, k);
+  return {x[k] + state.params.x_origin, y[k] + state.params.y_origin};
+}
+
+// A vector of the turned axes as the screen shows it.
+QPointF screen_vector(QPointF v) {
+  if (state.params.axes_angle == 0) return v;
+  return axes_to_window(v, 0, 0, state.params.axes_angle);
 }
 
 // The points a drawing pass visits: all 0..point_count, or data_index alone.
@@ -32,15 +55,19 @@ std::vector<int> points_drawn(bool show_all) {
   return pts;
 }
 
-QPointF screen_point(const std::vector<float>& x, const std::vector<float>& y, int k) {
-  return {static_cast<double>(x[k]) + state.params.x_origin, static_cast<double>(y[k]) + state.params.y_origin};
-}
-
 void origin_mark(DrawingSurface& s, int width) {
   const double ox = state.params.x_origin, oy = state.params.y_origin, l = unit_length();
   s.set_draw_width(width);
-  s.line(ox, oy, ox + l, oy, state.set1_color);
-  s.line(ox, oy, ox, oy + l, state.set1_color);
+  if (state.params.axes_angle == 0) {
+    s.line(ox, oy, ox + l, oy, state.set1_color);
+    s.line(ox, oy, ox, oy + l, state.set1_color);
+  } else {
+    // The arms along the turned axes.
+    const QPointF ax = axes_to_window({l, 0}, ox, oy, state.params.axes_angle);
+    const QPointF ay = axes_to_window({0, l}, ox, oy, state.params.axes_angle);
+    s.line(ox, oy, ax.x(), ax.y(), state.set1_color);
+    s.line(ox, oy, ay.x(), ay.y(), state.set1_color);
+  }
   s.set_draw_width(1);
 }
 
@@ -141,7 +168,7 @@ std::vector<OverlayVector> overlay_vectors() {
         ov.second_difference = second;
         ov.point = k;
         ov.from = screen_point(*xs[s], *ys[s], k);
-        ov.to = ov.from + lv * v / norm;
+        ov.to = ov.from + screen_vector(lv * v / norm);
         ov.color = second ? second_color : first_color;
         ov.width = state.line_width + (second ? 1 : 3);
         out.push_back(ov);
@@ -181,13 +208,14 @@ void draw_overlay(DrawingSurface& s) {
 
   auto circles = [&](const std::vector<float>& x, const std::vector<float>& y, const QColor& fill) {
     for (int k : pts)
-      if (drawn_marked(x, k))
-        s.circle(x[k] + state.params.x_origin, y[k] + state.params.y_origin, state.circle_radius, s.foreground(),
-                 fill);
+      if (drawn_marked(x, y, k)) {
+        const QPointF p = circle_point(x, y, k);
+        s.circle(p.x(), p.y(), state.circle_radius, s.foreground(), fill);
+      }
   };
   auto lines = [&](const std::vector<float>& x, const std::vector<float>& y, const QColor& color) {
     for (int k : pts) {
-      if (!drawn_marked(x, k)) continue;
+      if (!drawn_marked(x, y, k)) continue;
       const QPointF p = screen_point(x, y, k);
       if (state.line_mode == 2 || state.line_mode == 3) s.line(p.x(), 0, p.x(), h, color);
       if (state.line_mode == 1 || state.line_mode == 3) s.line(0, p.y(), w, p.y(), color);
@@ -220,14 +248,16 @@ void draw_graph_overlay(DrawingSurface& s) {
   recount_points();
   const std::vector<int> pts = points_drawn(true);
   s.set_draw_width(1);
-  for (int k : pts)
-    if (drawn_marked(state.x1_values, k))
-      s.circle(state.x1_values[k] + state.params.x_origin, state.y1_values[k] + state.params.y_origin,
-               state.circle_radius, state.set1_color, state.set1_color);
-  for (int k : pts)
-    if (drawn_marked(state.x2_values, k))
-      s.circle(state.x2_values[k] + state.params.x_origin, state.y2_values[k] + state.params.y_origin,
-               state.circle_radius, state.set2_color, state.set2_color);
+  for (int set = 0; set < 2; ++set) {
+    const std::vector<float>& x = set == 0 ? state.x1_values : state.x2_values;
+    const std::vector<float>& y = set == 0 ? state.y1_values : state.y2_values;
+    const QColor& color = set == 0 ? state.set1_color : state.set2_color;
+    for (int k : pts)
+      if (drawn_marked(x, y, k)) {
+        const QPointF p = circle_point(x, y, k);
+        s.circle(p.x(), p.y(), state.circle_radius, color, color);
+      }
+  }
 
   auto cross = [&](double x, double y) {
     s.line(x - c, y, x + c, y, state.current_point_color);
@@ -235,10 +265,14 @@ void draw_graph_overlay(DrawingSurface& s) {
   };
   s.set_draw_width(2);
   const int i = state.data_index;
-  if (drawn_marked(state.x1_values, i) && static_cast<std::size_t>(i) < state.y1_values.size())
-    cross(state.x1_values[i] + state.params.x_origin, state.y1_values[i] + state.params.y_origin);
-  if (drawn_marked(state.x2_values, i) && static_cast<std::size_t>(i) < state.y2_values.size())
-    cross(state.x2_values[i] + state.params.x_origin, state.y2_values[i] + state.params.y_origin);
+  for (int set = 0; set < 2; ++set) {
+    const std::vector<float>& x = set == 0 ? state.x1_values : state.x2_values;
+    const std::vector<float>& y = set == 0 ? state.y1_values : state.y2_values;
+    if (drawn_marked(x, y, i) && static_cast<std::size_t>(i) < y.size()) {
+      const QPointF p = circle_point(x, y, i);
+      cross(p.x(), p.y());
+    }
+  }
   if (call_hook(marking_hooks().rotation_axis_option)) cross(state.params.x_origin, state.params.y_origin);
   s.set_draw_width(1);
   call_hook(marking_hooks().draw_time_lines);

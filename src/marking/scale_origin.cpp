@@ -3,12 +3,14 @@
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "marking/axes.h"
 #include "marking/marking_hooks.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zvk {
 
@@ -56,6 +58,7 @@ void show_position_units() {
 void start_new_scale() {
   state.new_scale_pending = false;
   state.new_origin_pending = false;
+  cancel_axes_angle();
   show_position_units();
   if (!state.video_open) {
     message_box(NO_VIDEO);
@@ -152,6 +155,7 @@ void start_new_origin() {
     return;
   }
   state.new_scale_pending = false;
+  cancel_axes_angle();
   show_position_units();
   state.new_origin_pending = true;
   if (message_box(QStringLiteral("Click the left mouse button where you want the new origin."),
@@ -176,7 +180,9 @@ void set_origin(double window_x, double window_y) {
   state.cursor_x = state.cursor_y = 0;
   set_readout(QStringLiteral("Label9"), format_number(0.0));
   set_readout(QStringLiteral("Label10"), format_number(0.0));
-  const double dx = ox - state.params.x_origin, dy = oy - state.params.y_origin;
+  // The old origin seen from the new one, along the axes (turned or not).
+  const QPointF d = window_to_axes({ox, oy}, state.params.x_origin, state.params.y_origin, state.params.axes_angle);
+  const double dx = d.x(), dy = d.y();
   const std::size_t n = point_limit();
   for (std::size_t i = 0; i < n; ++i) {
     for (auto* x : {&state.x1_values, &state.x2_values})
@@ -209,6 +215,79 @@ void multiply_scale() {
   rescale_positions();
   call_hook(h.redraw_graph_overlay);
   run_hook(app_hooks().recompute_analysis);
+}
+
+namespace {
+// Turning the axes: the first click of the line, while one is being marked.
+bool angle_pending = false;
+std::optional<QPointF> angle_first;
+}  // namespace
+
+void set_axes_angle(double degrees) {
+  const float angle = static_cast<float>(degrees);
+  const float old = state.params.axes_angle;
+  const std::size_t n = point_limit();
+  if (angle != old) {
+    const double ox = state.params.x_origin, oy = state.params.y_origin;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (int set = 0; set < 2; ++set) {
+        float& x = (set == 0 ? state.x1_values : state.x2_values)[i];
+        float& y = (set == 0 ? state.y1_values : state.y2_values)[i];
+        if (!marked(x) || !marked(y)) continue;
+        const QPointF turned = window_to_axes(axes_to_window({x, y}, ox, oy, old), ox, oy, angle);
+        x = static_cast<float>(turned.x());
+        y = static_cast<float>(turned.y());
+      }
+    }
+  }
+  state.params.axes_angle = angle;
+  call_hook(marking_hooks().refresh_video);
+  if (state.video_mode == 1) {
+    call_hook(marking_hooks().redraw_overlay);
+  } else {
+    call_hook(marking_hooks().redraw_graph_overlay);
+    run_hook(app_hooks().recompute_analysis);
+  }
+}
+
+void start_new_axes_angle() {
+  angle_pending = false;
+  angle_first.reset();
+  if (!state.video_open) {
+    message_box(NO_VIDEO);
+    return;
+  }
+  state.new_scale_pending = false;
+  state.new_origin_pending = false;
+  show_position_units();
+  if (message_box(QStringLiteral("Click two points along a line that should be horizontal (left point first).  "
+                                 "The x axis will run along that line."),
+                  Buttons::OkCancel) == Answer::Cancel)
+    return;
+  angle_pending = true;
+}
+
+bool axes_angle_pending() { return angle_pending; }
+
+void axes_angle_click(double window_x, double window_y) {
+  if (!angle_pending) return;
+  if (!angle_first) {
+    angle_first = QPointF(window_x, window_y);
+    return;
+  }
+  const QPointF a = *angle_first, b(window_x, window_y);
+  angle_first.reset();
+  if (a == b) {
+    message_box(QStringLiteral("You must mark two different points in the video.  Try again."));
+    return;
+  }
+  angle_pending = false;
+  set_axes_angle(line_angle_deg(a, b));
+}
+
+void cancel_axes_angle() {
+  angle_pending = false;
+  angle_first.reset();
 }
 
 }  // namespace zvk

@@ -47,4 +47,19 @@ void set_origin(double window_x, double window_y);
 // distance); 0, a negative or empty answer and Cancel change nothing.
 void multiply_scale();
 
+// The axes turned by `degrees` counter-clockwise on the screen (0: the window's own
+// axes): every marked point keeps its place on the screen and its stored values
+// follow the turned axes; on the graph screens the analysis is recomputed.
+void set_axes_angle(double degrees);
+
+// Video - "Axes Angle": after the OK of the instructions the next two clicks (window
+// metres) mark a line that should be horizontal; the x axis then runs along it from
+// the first point to the second. Two equal points: "You must mark two different
+// points in the video.  Try again." and both are marked again. "There is no video
+// open." without a video. New Scale and New Origin end it.
+void start_new_axes_angle();
+bool axes_angle_pending();
+void axes_angle_click(double window_x, double window_y);
+void cancel_axes_angle();
+
 }  // namespace zvk

@@ -1,5 +1,7 @@
 #include "platform/ffmpeg_common.h"
 
+#include <cctype>
+
 #include <QTransform>
 
 #include <algorithm>
@@ -99,7 +101,30 @@ int64_t InputFile::seek_cb(void* opaque, int64_t offset, int whence) {
   return to;
 }
 
-AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced, InputFile* file) {
+std::optional<ImageSequence> image_sequence_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != "jpg" && ext != "jpeg" && ext != "png") return std::nullopt;
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t digits = dot;
+  while (digits > name_start && std::isdigit(static_cast<unsigned char>(path[digits - 1]))) --digits;
+  const std::size_t width = dot - digits;
+  if (width == 0 || width > 9) return std::nullopt;
+  ImageSequence seq;
+  for (std::size_t i = 0; i < digits; ++i) {
+    seq.pattern += path[i];
+    if (path[i] == '%') seq.pattern += '%';
+  }
+  seq.pattern += "%0" + std::to_string(width) + "d" + path.substr(dot);
+  seq.first = std::stol(path.substr(digits, width));
+  return seq;
+}
+
+AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced, InputFile* file,
+                            AVDictionary** options) {
   // Damaged files are expected here; their complaints are not for the user's terminal.
   static const bool quiet = [] {
     av_log_set_level(AV_LOG_QUIET);
@@ -113,7 +138,7 @@ AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced
     fmt->pb = file->avio();  // left open by avformat_close_input; the InputFile owns it
   }
   // On failure avformat_open_input frees the context itself.
-  if (avformat_open_input(&fmt, path.c_str(), forced, nullptr) < 0) return nullptr;
+  if (avformat_open_input(&fmt, path.c_str(), forced, options) < 0) return nullptr;
   // Containers with a header that describes the video fully need no probing: probing
   // decodes frames, which costs a good part of the open for 1080p clips.
   const std::string name = fmt->iformat->name;

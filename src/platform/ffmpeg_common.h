@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -58,7 +59,18 @@ bool read_stream_packet(AVFormatContext* fmt, int si, AVPacket* pkt);
 
 // Opens `path` with the demuxer `forced` (any when null). With `file` set the demuxer
 // reads through it, else through FFmpeg's own file reader. Null on failure.
-AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced, InputFile* file);
+AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced, InputFile* file,
+                            AVDictionary** options = nullptr);
+
+// Numbered still images (name007.jpg, name008.jpg, ...) read as one video: the
+// pattern for FFmpeg's image sequence demuxer ("name%03d.jpg", '%' in the name
+// doubled) and the number of the first image. Nullopt unless `path` is a JPEG or PNG
+// file whose name ends in digits before its extension.
+struct ImageSequence {
+  std::string pattern;
+  long first = 0;
+};
+std::optional<ImageSequence> image_sequence_of(const std::string& path);
 
 // The video stream we show: the first real video stream with a decoder (cover
 // pictures attached to audio files do not count). -1 when there is none.

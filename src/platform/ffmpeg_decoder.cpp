@@ -148,6 +148,16 @@ struct FfmpegDecoder::Impl {
     avformat_close_input(&fmt);
     file = InputFile::open(path, &counters.bytes_read);
     if (!file) return false;
+    if (const auto seq = forced ? std::nullopt : image_sequence_of(path)) {
+      // Numbered images: FFmpeg's image sequence demuxer opens each file itself, one
+      // frame a file (the file read above serves the progress of the scan only).
+      AVDictionary* options = nullptr;
+      av_dict_set(&options, "pattern_type", "sequence", 0);
+      av_dict_set(&options, "start_number", std::to_string(seq->first).c_str(), 0);
+      fmt = open_input(seq->pattern, av_find_input_format("image2"), nullptr, &options);
+      av_dict_free(&options);
+      return fmt != nullptr;
+    }
     fmt = open_input(path, forced, file.get());
     return fmt != nullptr;
   }

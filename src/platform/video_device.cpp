@@ -359,8 +359,9 @@ static QRectF destination_of(const Device& dev, const QWidget* window, const QRe
   QSizeF size(src.width() * scale, src.height() * scale);
   if (all.width() - size.width() < 1.0) size.setWidth(all.width());
   if (all.height() - size.height() < 1.0) size.setHeight(all.height());
-  return QRectF(QPointF(std::round((all.width() - size.width()) / 2), std::round((all.height() - size.height()) / 2)),
-                size);
+  // Centred exactly, not on whole pixels: marks and projects place a frame pixel at
+  // logical units that assume this.
+  return QRectF(QPointF((all.width() - size.width()) / 2, (all.height() - size.height()) / 2), size);
 }
 
 std::optional<QTransform> video_device_frame_to_window(const std::string& alias) {

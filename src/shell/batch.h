@@ -53,4 +53,20 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err);
 // spring amplitude) go to `err` after the table.
 int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err);
 
+// --import PROJECT --out DATAFILE [--masses NAME1,NAME2]: a Tracker project (.trk, or
+// a .trz unpacked into a new folder of the cache) as our data file. The project's video
+// is found inside the project's folder (files/project_open) and its picture size places
+// the marks on their video pixels. Data sets 1 and 2 are the first two point masses,
+// or those named (one name: data set 1 only). Prints `video: PATH`, `points: N`,
+// `marked1: N`, `marked2: N`, then one `note: ` line for each thing the project holds
+// that was not carried over. A damaged or unsupported project, an unknown name or a
+// video that cannot be read write nothing. The video stays as it was.
+int run_import(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// --export-trk DATAFILE --video VIDEO --out PROJECT.trk: the data file read against the
+// video (its frame range must fit), the rate from its times (else the video's saved
+// rate, else 30), written as a Tracker project with the video's path relative to the
+// project's folder. Prints `points: N`.
+int run_export_trk(const CommandLine& line, std::ostream& out, std::ostream& err);
+
 }  // namespace zvk

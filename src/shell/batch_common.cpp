@@ -4,6 +4,7 @@
 #include "files/opening.h"
 #include "files/param_text.h"
 #include "graphs/analysis_table.h"
+#include "marking/axes.h"
 #include "platform/media_probe.h"
 #include "platform/video_backend.h"
 
@@ -63,9 +64,7 @@ std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string
   return info;
 }
 
-double units_per_video_pixel(double w, double h) {
-  return w > 0 && h > 0 ? std::min(400 / w, 300 / h) : 0;
-}
+double units_per_video_pixel(double w, double h) { return logical_per_frame_pixel(w, h); }
 
 double units_per_video_pixel(const VideoStreamInfo& info) {
   return units_per_video_pixel(info.display_width, info.display_height);

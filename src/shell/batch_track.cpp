@@ -1,6 +1,7 @@
 #include "shell/batch.h"
 
 #include "files/data_file.h"
+#include "marking/axes.h"
 #include "marking/tracker.h"
 #include "platform/errors.h"
 #include "platform/ffmpeg_decoder.h"
@@ -16,17 +17,6 @@ namespace zvk {
 using namespace batch;
 
 namespace {
-
-// The video window in logical units.
-constexpr double VIDEO_UNITS = 400, VIDEO_UNITS_UP = 300;
-
-// A frame of w x h display pixels shown whole in the 400 x 300 unit video window,
-// keeping its shape and centred: the logical units of a frame pixel position.
-QPointF frame_to_logical(PixelPoint p, double w, double h) {
-  const double k = units_per_video_pixel(w, h);
-  const double left = (VIDEO_UNITS - w * k) / 2, top = (VIDEO_UNITS_UP - h * k) / 2;
-  return {left + p.x * k, VIDEO_UNITS_UP - (top + p.y * k)};
-}
 
 std::optional<PixelPoint> parse_point(const QString& word) {
   const QStringList parts = word.split(QLatin1Char(','));
@@ -117,7 +107,7 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
   for (int i = 0; i <= points; ++i)
     record.points[std::size_t(i)].t = static_cast<float>(frame_time_of(p.min_frame + i * step, p.min_frame, p.fps, nullptr));
   auto store = [&](int index, PixelPoint px) {
-    const QPointF logical = frame_to_logical(px, size.width(), size.height());
+    const QPointF logical = frame_to_logical(QPointF(px.x, px.y), size.width(), size.height());
     DataPoint& d = record.points[std::size_t(index)];
     const float x = static_cast<float>(logical.x() / p.video_scale_x - p.x_origin);
     const float y = static_cast<float>(logical.y() / p.video_scale_y - p.y_origin);

@@ -186,6 +186,11 @@ const std::vector<CommandMode>& command_modes() {
        "the data table of an analysis of DATAFILE, as the Data Table window shows it, at full\n"
        "precision: CSV into OUT, else tab-separated text on standard output",
        run_analyze},
+      {"--import", "PROJECT",
+       "the data file of a Tracker project (.trk or .trz): its clip, rate, scale, origin, axes\n"
+       "angle and two point masses as data sets 1 and 2, each mark on the same video pixel",
+       run_import},
+      {"--export-trk", "DATAFILE", "a Tracker project of a data file's marks, scale, origin and axes", run_export_trk},
   };
   return modes;
 }
@@ -223,6 +228,13 @@ const std::vector<CommandOption>& command_options() {
        "OPTION 9: 1-2 \"Data1 relative to Data2.\" (default), 2-1 \"Data2 relative to Data1.\""},
       {"--analyze", "--gravity", "G", "the local g in m/s/s for potential energies (default 9.8)"},
       {"--analyze", "--csv", "OUT", "write the table as CSV into OUT"},
+
+      {"--import", "--out", "DATAFILE", "the data file written (needed)"},
+      {"--import", "--masses", "NAME1,NAME2",
+       "the point masses for data sets 1 and 2, by name (default: the first two)"},
+
+      {"--export-trk", "--video", "VIDEO", "the video the data file belongs to (needed)"},
+      {"--export-trk", "--out", "PROJECT.trk", "the project written (needed)"},
   };
   return options;
 }

@@ -142,6 +142,7 @@ void wire_main_menus() {
 
   menu("video_new_scale", [] { start_new_scale(); });
   menu("video_new_origin", [] { start_new_origin(); });
+  menu("video_axes_angle", [] { start_new_axes_angle(); });
   menu("video_copy", [] { copy_video_picture(); });
   menu("video_stretch", [] { cycle_zoom(); });
   menu("fps", [] { set_fps_video(); });

@@ -135,6 +135,7 @@ void build_main_menus(MainWindow* window) {
   QMenu* video = add_menu(bar, QStringLiteral("Video_scale_origin"), QStringLiteral("Video"));
   add_item(video, QStringLiteral("video"), QStringLiteral("New Scale"));
   add_item(video, QStringLiteral("video"), QStringLiteral("New Origin"));
+  add_item(video, QStringLiteral("video"), QStringLiteral("Axes Angle"));
   add_item(video, QStringLiteral("video"), QStringLiteral("Copy"));
   QAction* stretch = video->addAction(QStringLiteral("Stretch to Window"));
   stretch->setObjectName(QStringLiteral("video_stretch"));

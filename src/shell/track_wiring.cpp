@@ -2,6 +2,7 @@
 
 #include "core/experiment_state.h"
 #include "core/local_help.h"
+#include "marking/axes.h"
 #include "marking/mark_history.h"
 #include "marking/marking.h"
 #include "marking/tracker.h"
@@ -32,8 +33,13 @@ GreyView view_of(const QImage& grey) {
 
 // The window pixel where a stored mark (data metres) sits: the inverse of a click.
 QPointF mark_to_window(float x, float y, double w, double h) {
-  const double lx = (x + state.params.x_origin) * state.params.video_scale_x;
-  const double ly = (y + state.params.y_origin) * state.params.video_scale_y;
+  double lx = (x + state.params.x_origin) * state.params.video_scale_x;
+  double ly = (y + state.params.y_origin) * state.params.video_scale_y;
+  if (state.params.axes_angle != 0) {
+    const QPointF m = axes_to_window({x, y}, state.params.x_origin, state.params.y_origin, state.params.axes_angle);
+    lx = m.x() * state.params.video_scale_x;
+    ly = m.y() * state.params.video_scale_y;
+  }
   return {lx / VIDEO_UNITS_WIDE * w, (VIDEO_UNITS_HIGH - ly) / VIDEO_UNITS_HIGH * h};
 }
 

@@ -69,6 +69,22 @@ TEST(AviRecord, EncodesTheFieldsAtTheirOffsets) {
   expect_same(avi_parameters_of(decode_avi_record(bytes)), sample_parameters());
 }
 
+TEST(AviRecord, AxesAngleLivesInTheFirstReservedField) {
+  ExperimentParams p = sample_parameters();
+  p.axes_angle = -12.5f;
+  const QByteArray bytes = encode_avi_record(make_avi_record(p));
+  float stored = 0;
+  std::memcpy(&stored, bytes.constData() + 56, 4);
+  EXPECT_EQ(stored, -12.5f);
+  EXPECT_EQ(bytes.mid(60), QByteArray(32, '\0'));
+  EXPECT_EQ(avi_parameters_of(decode_avi_record(bytes)).axes_angle, -12.5f);
+  for (const float odd : {1000.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    AviParameterRecord r = make_avi_record(sample_parameters());
+    r.reserved[0] = odd;
+    EXPECT_EQ(avi_parameters_of(r).axes_angle, 0);
+  }
+}
+
 TEST(AviRecord, RoundsTheFrameStepToAWholeNumber) {
   ExperimentParams p = sample_parameters();
   p.frame_step = 2.6;

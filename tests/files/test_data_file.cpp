@@ -130,6 +130,27 @@ TEST(DataFile, RoundTripGivesTheSameValues) {
   }
 }
 
+TEST(DataFile, TurnedAxesFollowThePointsAndOnlyThen) {
+  // Angle 0 writes nothing more; another angle one line after the points, which a
+  // reader that stops after the points never sees and ours reads back.
+  const QByteArray level = format_data_file(sample_record(9));
+  EXPECT_EQ(level.count("\r\n"), 29);
+  for (const float angle : {10.0f, -0.5f}) {
+    DataFileRecord turned = sample_record(9);
+    turned.params.axes_angle = angle;
+    const QByteArray bytes = format_data_file(turned);
+    EXPECT_TRUE(bytes.startsWith(level));
+    EXPECT_EQ(bytes.mid(level.size()), "\"Axes angle\"," + format_data_number(angle).toLatin1() + "\r\n");
+    const DataParseResult read = parse_data_file(bytes, {100, 50});
+    ASSERT_EQ(read.status, DataReadStatus::Ok);
+    EXPECT_EQ(read.record.params.axes_angle, angle);
+    EXPECT_EQ(read.record.points.size(), 10u);
+  }
+  ExperimentParams base;
+  base.axes_angle = 7;
+  EXPECT_EQ(parse_data_file(level, {100, 50}, base).record.params.axes_angle, 0);
+}
+
 TEST(DataFile, QuotesInTextsBecomeSingleQuotesAndCommasSurvive) {
   DataFileRecord r = sample_record(1);
   r.file_path = "/labs/run \"a\", part 2.dat";

@@ -81,6 +81,11 @@ std::string clip_file_name(const ClipRecipe& s) {
   if (s.timing != Timing::constant) name += std::string("_") + timing_name(s.timing);
   if (s.blur > 0) name += "_blur" + std::to_string(std::lround(s.blur * 100));
   if (s.noise != 3) name += "_noise" + std::to_string(s.noise);
+  if (s.tilt != 0) {
+    std::ostringstream tilt;
+    tilt << s.tilt;
+    name += "_tilt" + tilt.str();
+  }
   return name + "." + format_extension(s.format);
 }
 

@@ -429,6 +429,10 @@ std::string check_recipe(const ClipRecipe& recipe) {
     why << "blur needs constant frame times";
   else if (recipe.noise < 0 || recipe.noise > 40)
     why << "noise " << recipe.noise << " is not from 0 to 40 grey levels";
+  else if (!(recipe.tilt >= -45 && recipe.tilt <= 45))
+    why << "tilt " << recipe.tilt << " is not from -45 to 45 degrees";
+  else if (recipe.tilt != 0 && recipe.scene != Scene::falling_ball && recipe.scene != Scene::projectile)
+    why << "only falling_ball and projectile take a camera tilt";
   return why.str();
 }
 

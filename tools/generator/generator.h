@@ -94,6 +94,10 @@ struct ClipRecipe {
   // Camera noise: grey levels -noise..noise added to every pixel from a generator
   // seeded by the frame number (0..40; 3 is what every clip had before).
   int noise = 3;
+  // Camera tilt: the picture shows the scene turned this many degrees counter-clockwise
+  // about the frame's centre (-45..45), the ground truth and the ruler too; falling_ball
+  // and projectile only. 0 draws the scene level, as before.
+  double tilt = 0;
 };
 
 // A recipe in one line, fps 30: clip_recipe(Scene::carts, Format::mp4_h264, 640, 480, 120, 50).
@@ -191,7 +195,7 @@ bool generate_clip(const ClipRecipe& recipe, const std::string& path, std::strin
 bool write_ground_truth_csv(const ClipRecipe& recipe, const GroundTruth& truth, const std::string& path,
                             std::string* error);
 
-// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>][_<R>fps][_<timing>][_blur<P>][_noise<N>].<ext>",
+// "<scene>_<format>_<W>x<H>[_gop<G>][_rot<D>][_<R>fps][_<timing>][_blur<P>][_noise<N>][_tilt<T>].<ext>",
 // e.g.
 // "carts_mp4_h264_640x480_gop50.mp4"; _gop only when recipe.gop is set, _rot only when
 // rotate is not 0, the rate only when it is not 30, the timing only when it is not

@@ -1,6 +1,6 @@
 // zvk_gen: writes test clips of known motion with their ground-truth CSVs.
 //   zvk_gen --scene S --format F --out PATH [--width W --height H --fps R --frames N
-//           --gop G --rotate D --timing T --blur SHARE --noise LEVELS]
+//           --gop G --rotate D --timing T --blur SHARE --noise LEVELS --tilt DEG]
 //   zvk_gen --sample DIR | --lab DIR | --test-set DIR | --bench-set DIR
 #include "files/avi_chunk.h"
 #include "generator.h"
@@ -24,7 +24,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: zvk_gen --scene S --format F --out PATH [--width W] [--height H]\n"
                "               [--fps R] [--frames N] [--gop G] [--rotate D] [--timing T]\n"
-               "               [--blur SHARE] [--noise LEVELS]\n"
+               "               [--blur SHARE] [--noise LEVELS] [--tilt DEG]\n"
                "       zvk_gen --sample DIR | --lab DIR | --test-set DIR | --bench-set DIR\n"
                "scenes: falling_ball projectile carts wheel stick spring_h spring_v pucks\n"
                "formats: avi_mjpeg avi_raw mpg mp4_h264 mp4_phone mov_hevc\n"
@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
       ok = parse_double(value, &recipe.blur);
     } else if (arg == "--noise") {
       ok = parse_int(value, &recipe.noise);
+    } else if (arg == "--tilt") {
+      ok = parse_double(value, &recipe.tilt);
     } else {
       std::fprintf(stderr, "zvk_gen: unknown option %s\n", arg.c_str());
       usage();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "scene_render.h"
@@ -614,19 +615,65 @@ PointPx to_display(const GroundTruth& truth, PointPx p) {
   }
 }
 
+namespace {
+
+// A camera turned by `tilt` degrees: the picture shows the scene turned that much
+// counter-clockwise about the display's centre.
+struct CameraTilt {
+  double c = 1, s = 0, cx = 0, cy = 0;
+  CameraTilt(double tilt, const SceneLayout& L)
+      : c(std::cos(tilt * std::numbers::pi / 180)), s(std::sin(tilt * std::numbers::pi / 180)), cx(L.width / 2), cy(L.height / 2) {}
+  void turn(PointPx& p) const {
+    const double dx = p.x - cx, dy = p.y - cy;
+    p = {cx + dx * c + dy * s, cy - dx * s + dy * c};
+  }
+  void turn(std::vector<FrameTruth>& frames) const {
+    for (FrameTruth& f : frames)
+      for (int i = 0; i < 2; ++i)
+        if (f.present[size_t(i)]) turn(f.object[size_t(i)]);
+  }
+};
+
+QImage turned_image(const QImage& image, double tilt) {
+  QImage out(image.size(), image.format());
+  out.fill(QColor(96, 96, 96));
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.translate(image.width() / 2.0, image.height() / 2.0);
+  p.rotate(-tilt);
+  p.translate(-image.width() / 2.0, -image.height() / 2.0);
+  p.drawImage(0, 0, image);
+  return out;
+}
+
+}  // namespace
+
 GroundTruth ground_truth(const ClipRecipe& recipe) {
   SceneLayout layout;
   std::vector<FrameTruth> frames;
   double mass[2];
   compute_scene(recipe, &layout, &frames, mass);
+  if (recipe.tilt != 0) {
+    const CameraTilt tilt(recipe.tilt, layout);
+    tilt.turn(frames);
+    tilt.turn(layout.ruler[0]);
+    tilt.turn(layout.ruler[1]);
+  }
   return to_stored_truth(recipe, layout, frames, mass);
 }
 
 FrameRenderer::FrameRenderer(const ClipRecipe& recipe) : recipe_(recipe) {
   double mass[2];
   compute_scene(recipe, &layout_, &display_frames_, mass);
-  truth_ = to_stored_truth(recipe, layout_, display_frames_, mass);
+  const CameraTilt tilt(recipe.tilt, layout_);
   background_ = make_background(recipe, layout_);
+  if (recipe.tilt != 0) {
+    tilt.turn(display_frames_);
+    tilt.turn(layout_.ruler[0]);
+    tilt.turn(layout_.ruler[1]);
+    background_ = turned_image(background_, recipe.tilt);
+  }
+  truth_ = to_stored_truth(recipe, layout_, display_frames_, mass);
   if (recipe.blur > 0) {
     const std::vector<double> times = frame_times(recipe);
     std::vector<double> moments;
@@ -635,6 +682,7 @@ FrameRenderer::FrameRenderer(const ClipRecipe& recipe) : recipe_(recipe) {
         moments.push_back(std::max(0.0, t + ((k + 0.5) / kExposureMoments - 0.5) * recipe.blur / recipe.fps));
     SceneLayout same;
     compute_scene(recipe, &same, &exposure_, mass, &moments);
+    if (recipe.tilt != 0) tilt.turn(exposure_);
   }
 }
 
