@@ -2,7 +2,7 @@
 
 #include "browser/browser_window.h"
 #include "browser/navigation.h"
-#include "core/app_hooks.h"
+#include "core/screen_requests.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/settings.h"
@@ -78,7 +78,6 @@ void load_browser_window() {
     browser->load_document();
     return;
   }
-  run_hook(app_hooks().show_menus_empty);
   browser->build_index_pane();
   browser->show_cover();
 }
@@ -86,13 +85,14 @@ void load_browser_window() {
 void disable_browser_mode() {
   state.settings.browser_mode_default = false;
   state.browser_mode = false;
-  run_hook(app_hooks().show_menus_video);
-  if (state.analysis_wizard_open) run_hook(app_hooks().show_menus_empty);
+  if (BrowserWindow* open = browser_window()) open->setEnabled(false);
   if (state.video_open) {
     refresh_video();
     redraw_overlay();
   }
   if (BrowserWindow* open = browser_window()) close_child_window(open);
+  // The screen under the browser takes its menus back.
+  emit screen_requests().browser_left();
   message_box(message_lines(
       {QStringLiteral("The zvk directory could not be found.  ZVK needs the files in this directory to run in the browser mode."),
        QString(),
@@ -107,14 +107,6 @@ void disable_browser_mode() {
 
 void show_browser() {
   if (BrowserWindow* open = browser_window()) {
-    run_hook(app_hooks().show_menus_empty);
-    // The Help menu goes too (hidden and disabled) while the browser shows.
-    if (QWidget* main = main_window()) {
-      if (auto* help = main->findChild<QAction*>(QStringLiteral("helpp_menu"))) {
-        help->setVisible(false);
-        help->setEnabled(false);
-      }
-    }
     open->bring_back();
     return;
   }

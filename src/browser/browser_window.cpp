@@ -4,7 +4,7 @@
 #include "browser/figure_snapshot.h"
 #include "browser/lab_template.h"
 
-#include "core/app_hooks.h"
+#include "core/screen_requests.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -578,12 +578,7 @@ void BrowserWindow::keyPressEvent(QKeyEvent* event) {
 
 void BrowserWindow::hand_over_video(const QString& video) {
   state.command_line_file = normalize_path(video);
-  run_hook(app_hooks().show_menus_video);
-  set_child_geometry(this, -10000, 0, MAIN_WIDTH_TWIPS, MAIN_HEIGHT_TWIPS - 390);
-  setEnabled(false);
-  lower();
-  let_events_run();
-  open_video_by_path();
+  emit screen_requests().open_video(state.command_line_file);
 }
 
 void BrowserWindow::open_document_video() {
@@ -613,16 +608,23 @@ void BrowserWindow::bring_back() {
   raise();
 }
 
-void BrowserWindow::return_to_video_analysis() {
+void BrowserWindow::step_aside() {
   set_child_geometry(this, -10000, 0, MAIN_WIDTH_TWIPS, MAIN_HEIGHT_TWIPS - 390);
   setEnabled(false);
+  if (parentWidget()) parentWidget()->lower();
   lower();
-  run_hook(app_hooks().show_menus_video);
-  if (state.analysis_wizard_open) run_hook(app_hooks().show_menus_empty);
+  let_events_run();
+}
+
+bool BrowserWindow::in_view() const { return isEnabled() && child_rect(const_cast<BrowserWindow*>(this)).x() >= 0; }
+
+void BrowserWindow::return_to_video_analysis() {
+  step_aside();
   if (state.video_open) {
     refresh_video();
     redraw_overlay();
   }
+  emit screen_requests().browser_left();
 }
 
 void BrowserWindow::use_your_browser() {

@@ -65,10 +65,15 @@ class BrowserWindow : public QWidget {
   void back();
   void forward();
   void toggle_history();
+  // The video of a link: the screens' model ends the old experiment's screens, puts
+  // the browser aside and opens it.
   void hand_over_video(const QString& video);
   void return_to_video_analysis();
   // Back in view at x = 0 (the "Lab Document" buttons).
   void bring_back();
+  // Out of view at x = -10000, disabled and at the back (the video screens' turn).
+  void step_aside();
+  bool in_view() const;
   void use_your_browser();
   // "Click here to open the video.": hands the document's video over when it can be read.
   void open_document_video();

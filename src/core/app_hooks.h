@@ -1,6 +1,7 @@
 // The calls a subsystem makes upwards, into parts of the program it may not include:
 // the shell installs them at start-up in one place; until then (and in tests that do
-// not install them) each does nothing.
+// not install them) each does nothing. The ways between screens are signals instead
+// (core/screen_requests.h).
 #pragma once
 
 #include <QString>
@@ -13,18 +14,6 @@ struct AppHooks {
   // The graph screens' analysis is recomputed and every graph redrawn (after a change
   // of scale, origin, rate, masses or gravity there).
   std::function<void()> recompute_analysis;
-  // Menu sets of the main window: the video screen's, and none (browser mode, the
-  // wizard's option pages).
-  std::function<void()> show_menus_video;
-  std::function<void()> show_menus_empty;
-  // The graph screens' menu set (View Graphs, Graph Tools, Options), once graphs show.
-  std::function<void()> show_menus_graph;
-  // Back from the graph screens to the video screen ("Video Analysis" of the wizard,
-  // or a missing point): the wizard closes and the video screen's layout returns.
-  std::function<void()> leave_graph_screens;
-  // The "Lab Document" buttons of the wizard: the browser comes forward with the open
-  // video's document (or the lab in browser mode).
-  std::function<void()> open_lab_document;
   // The video window was created: the menus' check marks follow the session's choices.
   std::function<void()> video_window_loaded;
   // The View Graphs items of the graph screens changed (captions, check marks, shown):
@@ -41,9 +30,6 @@ struct AppHooks {
   std::function<void(const QString& item)> run_main_menu_item;
   // "About Zelvan-Kinetics" of the Help menus.
   std::function<void()> show_about;
-  // The main window's View Graphs, Graph Tools, Options and Help menus hide while the
-  // enlarged graph shows (false) and come back as they were after it (true).
-  std::function<void(bool shown)> show_main_graph_menus;
 };
 
 AppHooks& app_hooks();

@@ -214,6 +214,12 @@ void read_settings() {
   apply_zoom_caption();
 }
 
+namespace {
+bool session_browser_mode_kept = false;
+}
+
+void keep_session_browser_mode() { session_browser_mode_kept = true; }
+
 bool write_settings() {
   const QString path = settings_file_path();
   if (const WriteResult written = write_file_atomic(path, crlf_text(format_settings(state.settings))); !written) {
@@ -222,7 +228,7 @@ bool write_settings() {
                 file_error_message(written.error, path));
     return false;
   }
-  state.browser_mode = state.settings.browser_mode_default;
+  if (!session_browser_mode_kept) state.browser_mode = state.settings.browser_mode_default;
   return true;
 }
 

@@ -75,6 +75,10 @@ void read_settings();
 // browser_mode = browser_mode_default; a failure says why, naming the file. True when
 // written.
 bool write_settings();
+// Start-up has decided the session's browser mode (a video on the command line turns
+// it off): from then on writing the file leaves browser_mode as it is; the browser and
+// the Defaults dialog still switch it.
+void keep_session_browser_mode();
 
 // The caption of the main window's menu action `video_stretch` for state.settings.zoom_mode:
 // "Stretch to Window", "Zoom 1x", "Zoom 0.5x", "Zoom 2x". Nothing when the action

@@ -1,11 +1,11 @@
 #include "graphs/analysis_wizard.h"
 
 #include "analysis/kinematics.h"
-#include "core/app_hooks.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
+#include "core/screen_requests.h"
 #include "graphs/area_window.h"
 #include "graphs/graph_screens.h"
 #include "graphs/graph_sync.h"
@@ -307,17 +307,17 @@ class AnalysisWizard : public ChildDialog {
                     QStringLiteral("When in the Browser Mode, pressing this button returns you to the browser interface.  "
                                    "When in the non-browser mode, pressing the Lab Document button will open an HTM file "
                                    "if it exists and is in the same directory as the AVI file you have opened.")),
-             [] { run_hook(app_hooks().open_lab_document); });
+             [] { emit screen_requests().lab_document(); });
     on_click(button(opts, "Command5", QStringLiteral("Data Analysis"), 120, 530, 2360, 290),
              titled(QStringLiteral("Data Analysis"),
                     QStringLiteral("This button returns you to the Data Analysis section.  The first screen you will see "
                                    "after pressing this button is the plotting options screen.")),
-             [this] { back_to_plots_page(); });
+             [] { emit screen_requests().plots_page(); });
     on_click(button(opts, "Command6", QStringLiteral("Video Analysis"), 120, 840, 2360, 290),
              titled(QStringLiteral("Video Analysis"),
                     QStringLiteral("Pressing this button returns you to the main video screen where you can mark the video "
                                    "or open a new video file.")),
-             [] { run_hook(app_hooks().leave_graph_screens); });
+             [] { emit screen_requests().video_analysis(); });
   }
 
   void build_wizard_buttons() {
@@ -334,11 +334,11 @@ class AnalysisWizard : public ChildDialog {
                                    "file.  There is no video file open.  Open a video file, then use this button."));
         return;
       }
-      run_hook(app_hooks().open_lab_document);
+      emit screen_requests().lab_document();
     });
     on_click(button(this, "Command1", QStringLiteral("Video Analysis"), 6600, BUTTONS_TOP, 1800, 420),
              QStringLiteral("Use this button to go to the main video analysis screen."),
-             [] { run_hook(app_hooks().leave_graph_screens); });
+             [] { emit screen_requests().video_analysis(); });
   }
 
   // ---- Controls ------------------------------------------------------------------
@@ -613,11 +613,10 @@ class AnalysisWizard : public ChildDialog {
   // Back to the video screen at the missing point, with its data set active.
   void return_to_missing_point() {
     state.help_topic = state.settings.advanced_interface ? 10 : 2;
-    run_hook(app_hooks().show_menus_video);
     state.play_from = state.play_to = missing_point_frame;
     play_range();
     update_data_index();
-    run_hook(app_hooks().leave_graph_screens);
+    emit screen_requests().video_analysis();
   }
 
   // ---- The button panel ------------------------------------------------------------
@@ -638,7 +637,6 @@ class AnalysisWizard : public ChildDialog {
       set_enabled("Command11", b.previous);
       set_enabled("Print_Data", b.area);
     });
-    run_hook(app_hooks().show_menus_graph);
     recompute_analysis();
     build_view_menus();
     state.help_topic = 14;
@@ -648,15 +646,17 @@ class AnalysisWizard : public ChildDialog {
       apply_and_refresh();
       redraw_overlay();
     }
+    emit screen_requests().graphs_shown();
   }
 
   void add_panel_geometry() { set_child_geometry(this, MAIN_WIDTH_TWIPS - PANEL_WIDTH, 2250, PANEL_WIDTH, 5000); }
 
+ public:
   void back_to_plots_page() {
+    if (!panel_showing_) return;
     set_enabled("Command3", true);
     set_enabled("Command11", false);
     set_view_buttons_sink({});
-    run_hook(app_hooks().show_menus_empty);
     close_area_window();
     close_graph_windows();
     hide_page(3);
@@ -670,6 +670,13 @@ class AnalysisWizard : public ChildDialog {
     state.help_topic = 200;
   }
 
+  void sync_steps() {
+    const auto& p = state.params;
+    set_enabled("step", state.current_frame + p.frame_step <= p.max_frame);
+    set_enabled("back", state.current_frame - p.frame_step >= p.min_frame);
+  }
+
+ private:
   // Part of graph mode: the video steps and the time lines follow.
   void step_in_graph_mode(bool forward) {
     clear_persistent_image();
@@ -738,6 +745,14 @@ void close_analysis_wizard() {
 }
 
 QWidget* analysis_wizard() { return wizard().data(); }
+
+void return_to_plots_page() {
+  if (AnalysisWizard* w = wizard().data()) w->back_to_plots_page();
+}
+
+void sync_panel_step_buttons() {
+  if (AnalysisWizard* w = wizard().data(); w && state.video_open) w->sync_steps();
+}
 
 AnalysisChoices wizard_choices() {
   if (AnalysisWizard* w = wizard().data()) return w->choices();

@@ -22,6 +22,12 @@ QWidget* analysis_wizard();
 // its defaults while the wizard is not open.
 AnalysisChoices wizard_choices();
 
+// "Data Analysis" of the button panel, once the print window is closed: the graphs
+// close, the panel goes and the plots page returns with the earlier choices.
+void return_to_plots_page();
+// The panel's "Step>>" and "<<Step" as the frame and the range allow.
+void sync_panel_step_buttons();
+
 // The page in view: 0..2, or 3 for the graph-mode button panel; -1 without a wizard.
 int wizard_page();
 

@@ -1,6 +1,6 @@
 #include "graphs/enlarged_graph.h"
 
-#include "core/app_hooks.h"
+#include "core/screen_requests.h"
 #include "core/experiment_state.h"
 #include "graphs/graph_axes.h"
 #include "graphs/graph_screens.h"
@@ -66,7 +66,7 @@ class EnlargedGraph : public QWidget {
     if (printing()) return;
     QWidget* graph = graph_window(index_);
     show_window_menus(graph, true);
-    if (app_hooks().show_main_graph_menus) app_hooks().show_main_graph_menus(true);
+    emit screen_requests().enlarged_graph(false);
     if (graph) graph->setFocus();
   }
 
@@ -188,10 +188,10 @@ void open_enlarged_graph(int k) {
 
   // Its menus and the main window's hide while it shows.
   show_window_menus(graph, false);
-  if (app_hooks().show_main_graph_menus) app_hooks().show_main_graph_menus(false);
   temp->show();
   temp->raise();
   temp->activateWindow();
+  emit screen_requests().enlarged_graph(true);
 }
 
 void close_enlarged_graph() {

@@ -4,6 +4,7 @@
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/number_format.h"
+#include "core/screen_requests.h"
 #include "graphs/data_grid.h"
 #include "graphs/graph_screens.h"
 #include "graphs/recompute.h"
@@ -37,8 +38,6 @@ namespace {
 const QString NAME = QStringLiteral("print_form");
 constexpr double FORM_HEIGHT_TWIPS = 7000;
 constexpr double CHECK_STEP_TWIPS = 300;
-// The main window's menus the print window hides (view, tools, options, Help).
-const char* const MAIN_MENUS[] = {"view_menu", "tools_menu", "options_menu", "helpp_menu"};
 
 QString label_help() {
   return message_lines({QStringLiteral("Check the items you want to print."), QString(),
@@ -86,11 +85,10 @@ void hide_graph_window_menus(int k) {
   }
 }
 
+// The graph windows' menus; the main window's menus are the screens' (none while
+// this window shows).
 void hide_menus() {
   for (int k = 1; k <= graph_set().graph_count(); ++k) hide_graph_window_menus(k);
-  if (QWidget* main = main_window()) {
-    for (const char* name : MAIN_MENUS) hide_action(main->findChild<QAction*>(QString::fromLatin1(name)));
-  }
 }
 
 void restore_menus() {
@@ -369,6 +367,7 @@ void close_print_form() {
     close_child_window(form);
   }
   s.form = nullptr;
+  emit screen_requests().print_window_closed();
 }
 
 }  // namespace zvk

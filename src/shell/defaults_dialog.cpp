@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/screen_modes.h"
 #include "video/navigation.h"
 #include "video/panels.h"
 #include "video/video_commands.h"
@@ -495,8 +496,6 @@ void DefaultsDialog::save() {
       disable_browser_mode();
     } else {
       unload_video_window();
-      show_menus_empty();
-      set_help_menu_shown(false);
     }
   } else if (!state.browser_mode && at_load_.browser_default) {
     if (QWidget* browser = find_window(QStringLiteral("Browser"))) close_child_window(browser);
@@ -511,6 +510,8 @@ void DefaultsDialog::save() {
     refresh_video();
     redraw_overlay();
   }
+  // Browser mode switched on brings the browser; the menus follow the screen.
+  settle(current_screen());
 }
 
 void DefaultsDialog::cancel() {

@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "shell/menus.h"
+#include "shell/screen_modes.h"
 #include "shell/wiring.h"
 #include "video/navigation.h"
 #include "video/panels.h"
@@ -166,22 +167,19 @@ void start_up(const QString& command_line) {
   state.about_text = build_about_text();
   w->show();
 
+  // The mode decided here lasts for the session (a later write of the settings file
+  // does not switch the browser back on under a video opened from the command line).
+  keep_session_browser_mode();
   if (!command_line.isEmpty()) {
     state.command_line_file = command_line_path(command_line, QDir::currentPath());
     state.browser_mode = false;
     open_command_line_video(state.command_line_file);
     return;
   }
-  if (state.browser_mode) {
-    state.browser_unavailable = false;
-    show_menus_empty();
-    set_help_menu_shown(false);
-    load_browser_window();
-    if (state.browser_unavailable) disable_browser_mode();
-  }
+  show_start_screen();
 }
 
-void open_command_line_video(const QString& path) { open_video_by_path(path); }
+void open_command_line_video(const QString& path) { open_video_on_video_screen(path); }
 
 bool query_unload() {
   bool allowed = true;

@@ -163,6 +163,9 @@ void build_main_menus(MainWindow* window) {
   on_menu_item(QStringLiteral("helpp_about_zelvan_kinetics"), [] { show_about(); });
 
   for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+  // The bar keeps its height with every menu hidden (the browser, the print window,
+  // the enlarged graph), so the windows below never move.
+  bar->setFixedHeight(bar->sizeHint().height());
 }
 
 QAction* menu_item(const QString& name) {

@@ -86,14 +86,14 @@ void lab_document_button() {
     return;
   }
   if (state.browser_mode) {
-    show_browser();
+    show_lab_document();
     return;
   }
   // A word-processor document beside the video's lab document goes to the desktop's
   // handler for it; otherwise the browser shows the ".htm" lab document.
   const QString wri = state.lab_document_path.left(state.lab_document_path.size() - 3) + QStringLiteral("wri");
   if (state.lab_document_path.size() >= 3 && QFileInfo::exists(wri) && open_with_desktop(wri)) return;
-  show_browser();
+  show_lab_document();
 }
 
 void save_button() { show_save_dat_txt(); }

@@ -11,6 +11,7 @@
 #include "platform/video_backend.h"
 #include "shell/menus.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_input.h"
 #include "video/video_window.h"
@@ -138,6 +139,7 @@ int track_marked_object() {
   }
   progress.reset();
   end_mark_step();
+  sync_step_buttons();  // the run moved the frame: both step buttons as it allows
   // The frame where it stopped stays shown: a click on the object there and T go on.
   if (!stopped.isEmpty())
     message_box(stopped + QStringLiteral("  Click on the object in this frame, then press T to go on from there."));

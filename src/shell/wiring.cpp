@@ -2,6 +2,7 @@
 
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
+#include "core/screen_requests.h"
 #include "graphs/graph_screens.h"
 #include "shell/main_window.h"
 #include "shell/marking_wiring.h"
@@ -48,8 +49,9 @@ void mirror_view_menu() {
     actions[k]->setObjectName(QString());  // gone from the searches by name at once
     actions[k]->deleteLater();
   }
-  // The print window keeps the menus hidden while it shows.
-  if (main_view_menu_shown() && !state.print_mode) {
+  // Shown only where the screen shows the graph menus (not under the print window,
+  // the enlarged graph or the browser).
+  if (main_view_menu_shown() && screen_spec(current_screen()).menus == MenuSet::graph) {
     menu->menuAction()->setVisible(true);
     menu->menuAction()->setEnabled(true);
   }
@@ -95,35 +97,6 @@ void mirror_options_menu() {
   menu->addActions(items);
 }
 
-// While the enlarged graph shows, the graph screens' menus are hidden; afterwards each
-// comes back as it was.
-void show_main_graph_menus(bool shown) {
-  struct Saved {
-    QString name;
-    bool visible, enabled;
-  };
-  static std::vector<Saved> saved;
-  if (!shown) {
-    saved.clear();
-    for (const char* name : {"view", "tools", "options", "helpp"}) {
-      QMenu* m = main_menu(QString::fromLatin1(name));
-      if (!m) continue;
-      saved.push_back({m->objectName(), m->menuAction()->isVisible(), m->menuAction()->isEnabled()});
-      m->menuAction()->setVisible(false);
-    }
-    return;
-  }
-  for (const Saved& s : saved) {
-    if (QMenu* m = main_menu(s.name)) {
-      m->menuAction()->setVisible(s.visible);
-      m->menuAction()->setEnabled(s.enabled);
-    }
-  }
-  saved.clear();
-  mirror_tools_menu();
-  mirror_options_menu();
-}
-
 }  // namespace
 
 void install_wiring() {
@@ -133,8 +106,6 @@ void install_wiring() {
   install_undo();
   install_tracking();
   AppHooks& h = app_hooks();
-  h.show_menus_video = show_menus_video;
-  h.show_menus_empty = show_menus_empty;
   h.video_window_loaded = sync_menu_checks;
   install_screen_modes();
   h.view_menus_changed = [] {
@@ -144,7 +115,11 @@ void install_wiring() {
   };
   h.run_main_menu_item = run_menu_item;
   h.show_about = show_about;
-  h.show_main_graph_menus = show_main_graph_menus;
+  // Every way between the screens must be answered: a missing one stops the program
+  // here, by name, rather than leaving a button that does nothing.
+  const QStringList unanswered = screen_requests().unanswered();
+  if (!unanswered.isEmpty())
+    qFatal("Zelvan-Kinetics: nothing answers these screen requests: %s", qPrintable(unanswered.join(QStringLiteral(", "))));
 }
 
 }  // namespace zvk

@@ -273,6 +273,13 @@ void play_button() {
   show_advanced_controls();
 }
 
+void sync_step_buttons() {
+  if (!state.video_open) return;
+  const auto& p = state.params;
+  set_control_enabled(VCR, QStringLiteral("step"), state.current_frame + p.frame_step <= p.max_frame);
+  set_control_enabled(VCR, QStringLiteral("back"), state.current_frame - p.frame_step >= p.min_frame);
+}
+
 void basic_step_forward_button() {
   clear_persistent_image();
   set_busy_pointer(true);

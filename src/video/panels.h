@@ -20,6 +20,10 @@ void show_basic_controls();
 // The basic Play button's caption: "Pause" or "Play >" (state.play_button_pause).
 void set_play_caption(bool pause);
 void show_advanced_controls();
+// The basic "Step>>" and "<<Step" as the frame and the range allow: "Step>>" while
+// current_frame + frame_step <= max_frame, "<<Step" while current_frame - frame_step
+// >= min_frame (as they are without a video).
+void sync_step_buttons();
 
 // The button handlers, callable directly (tests click the buttons by name too).
 void play_button();

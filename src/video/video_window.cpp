@@ -109,6 +109,12 @@ void focus_video_window() {
       if (other == sub || !other->isVisible() || !other->property("fixed_frame").toBool()) continue;
       if (area->viewport()->rect().intersects(other->geometry())) return;
     }
+    // Nor while another window lies over the video (the browser the action brought
+    // forward): activating the video would raise it over that window.
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size(); ++i) {
+      if (stack[i]->isVisible() && stack[i]->geometry().intersects(sub->geometry())) return;
+    }
     if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
   }
   w->setFocus(Qt::OtherFocusReason);
