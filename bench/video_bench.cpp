@@ -150,11 +150,14 @@ int main(int argc, char** argv) {
   }
 
   // Forward steps from the start.
-  std::vector<double> steps;
+  std::vector<double> steps, step_moves, step_paints;
   for (int i = 0; i < std::min(100, n - 1); ++i) {
     t = Clock::now();
     send("step physicsvideo wait by 1");
+    step_moves.push_back(ms_since(t));
+    const auto painted = Clock::now();
     show();
+    step_paints.push_back(ms_since(painted));
     steps.push_back(ms_since(t));
   }
   // The baseline's frames come out in bursts when the decoder runs frame threads, so
@@ -237,6 +240,9 @@ int main(int argc, char** argv) {
   std::printf("open_scan_ms %.1f\n", median(scan_runs));
   std::printf("open_scan_read_bytes_ratio %.4f\n", scan_bytes_ratio);
   std::printf("forward_step_ratio %.2f\n", forward_ratio);
+  // Where a forward step's time goes: moving to the frame (decoding) and painting it.
+  std::printf("forward_step_move_ms %.2f\n", median(step_moves));
+  std::printf("forward_step_paint_ms %.2f\n", median(step_paints));
   std::printf("backward_step_ratio %.2f\n", backward_ratio);
   std::printf("seek_ratio %.2f\n", median(seeks));
   std::printf("seek_ms %.2f\n", median(seek_ms));

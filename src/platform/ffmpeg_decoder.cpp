@@ -553,14 +553,28 @@ struct FfmpegDecoder::Impl {
     cache_used += e.bytes;
     cache.emplace(frame, std::move(e));
     evict();
+    most_held = std::max(most_held, cache_used);
   }
 
   // Every frame of an intra-only clip decodes on its own, so a few frames are cache
   // enough there; a bigger cache would only hold decoder buffers that could be reused.
   bool intra_only() const { return !keys.empty() && keys.size() == decode_of.size(); }
-  std::size_t cache_limit() const {
+  std::size_t full_limit() const {
     if (intra_only() && typical_frame_bytes > 0) return std::min(budget, 4 * typical_frame_bytes);
     return budget;
+  }
+  // Going forwards the cache keeps the last forward_frames frames passed (or as many
+  // as it once held: that memory is there already), so that steps back find them; the
+  // whole budget is for stepping back. Memory touched for the first time costs far
+  // more than a decode on some machines (a virtual one: 12 ms a megabyte), and a cache
+  // that grew by a 1080p frame at every forward step tripled the step; kept small, the
+  // decoder's buffers come back and are reused.
+  static constexpr std::size_t forward_frames = 16;
+  bool stepping_back = false;
+  std::size_t most_held = 0;  // the most the cache has held, in bytes
+  std::size_t cache_limit() const {
+    if (stepping_back || typical_frame_bytes == 0) return full_limit();
+    return std::min(full_limit(), std::max(forward_frames * typical_frame_bytes, most_held));
   }
 
   void evict() {
@@ -639,7 +653,10 @@ struct FfmpegDecoder::Impl {
   }
 
   // Frames decoded ahead of time when stepping back through short groups of pictures.
-  int back_lead() const { return std::min(16, cache_capacity() / 2); }
+  int back_lead() const {
+    const int full = typical_frame_bytes == 0 ? 1 : std::max<int>(1, static_cast<int>(full_limit() / typical_frame_bytes));
+    return std::min(16, full / 2);
+  }
 
   // `lead` > 0 when stepping back: where the frame's group is shorter than that, decoding
   // starts from the keyframe `lead` frames earlier, so that the next steps back find
@@ -679,7 +696,7 @@ struct FfmpegDecoder::Impl {
   }
 
   void make_current(int frame) {
-    const bool stepping_back = frame < current_index && current_index - frame <= back_lead();
+    stepping_back = frame < current_index && current_index - frame <= back_lead();
     FramePtr f = fetch(frame, stepping_back ? back_lead() : 0);
     // An undecodable frame shows the nearest earlier one that decodes.
     for (int q = frame - 1; !f && q >= 0 && q >= frame - 300; --q) {
