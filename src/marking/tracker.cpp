@@ -260,8 +260,13 @@ namespace {
 // median level (r + 2 .. r + 5 out) towards the level of the object's middle, give
 // the next centre; repeated until it stays. Nullopt when the object does not stand
 // out by 12 levels or the centre runs off further than r + 2 from `at`.
-std::optional<PixelPoint> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
+struct Blob {
+  PixelPoint centre;
+  double roundness = 0;  // the weights' narrowest spread over their widest, 0..1
+};
+std::optional<Blob> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
   PixelPoint c = at;
+  double roundness = 0;
   const auto median = [](std::vector<int>& v) {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
     return v[v.size() / 2];
@@ -283,7 +288,7 @@ std::optional<PixelPoint> blob_centre(const cv::Mat& frame, PixelPoint at, doubl
     if (inner.empty() || ring.size() < 8) return std::nullopt;
     const double level = median(inner), around = median(ring);
     if (std::abs(level - around) < 12) return std::nullopt;
-    double sw = 0, sx = 0, sy = 0;
+    double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (int y = cy - reach; y <= cy + reach; ++y)
       for (int x = cx - reach; x <= cx + reach; ++x) {
         if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
@@ -291,19 +296,31 @@ std::optional<PixelPoint> blob_centre(const cv::Mat& frame, PixelPoint at, doubl
         if (d > r + 1.5) continue;
         // Half weight on the last pixel ring: the window's edge moves smoothly.
         const double edge = std::clamp(r + 1.5 - d, 0.0, 1.0);
-        const double w = std::clamp((frame.at<std::uint8_t>(y, x) - around) / (level - around), 0.0, 1.0) * edge;
+        // The shape, not its shading: full weight from a little past half way.
+        const double part = (frame.at<std::uint8_t>(y, x) - around) / (level - around);
+        const double w = std::clamp(4 * (part - 0.5) + 0.5, 0.0, 1.0) * edge;
+        const double u = x + 0.5 - c.x, v = y + 0.5 - c.y;
         sw += w;
         sx += w * (x + 0.5);
         sy += w * (y + 0.5);
+        sxx += w * u * u;
+        syy += w * v * v;
+        sxy += w * u * v;
       }
     if (sw <= 0) return std::nullopt;
     const PixelPoint next{sx / sw, sy / sw};
+    {
+      const double mx = next.x - c.x, my = next.y - c.y;
+      const double a = sxx / sw - mx * mx, b = syy / sw - my * my, h = sxy / sw - mx * my;
+      const double mid = (a + b) / 2, spread = std::sqrt(std::max(0.0, (a - b) * (a - b) / 4 + h * h));
+      roundness = mid + spread > 0 ? std::sqrt(std::max(0.0, mid - spread) / (mid + spread)) : 0;
+    }
     const double moved = std::hypot(next.x - c.x, next.y - c.y);
     c = next;
     if (std::hypot(c.x - at.x, c.y - at.y) > r + 2) return std::nullopt;
     if (moved < 0.01) break;
   }
-  return c;
+  return Blob{c, roundness};
 }
 
 }  // namespace
@@ -311,15 +328,19 @@ std::optional<PixelPoint> blob_centre(const cv::Mat& frame, PixelPoint at, doubl
 std::optional<PixelPoint> object_centre(const GreyView& view, PixelPoint at) {
   if (!usable(view) || !inside(view, at)) return std::nullopt;
   const cv::Mat frame = wrap(view);
-  const double r = object_radius(frame, at, std::max(8, std::min(view.width, view.height) / 6));
+  const int reach = std::max(8, std::min(view.width, view.height) / 6);
+  const double r = object_radius(frame, at, reach);
   if (r < 2) return std::nullopt;
   const auto c = blob_centre(frame, at, r);
   if (!c) return std::nullopt;
   // Measured again from the centre: a click near the rim sees the radius skewed.
-  const double again = object_radius(frame, *c, std::max(8, std::min(view.width, view.height) / 6));
-  if (again < 2) return c;
-  const auto d = blob_centre(frame, *c, again);
-  return d ? d : c;
+  const double again = object_radius(frame, c->centre, reach);
+  const auto d = again >= 2 ? blob_centre(frame, c->centre, again) : c;
+  const Blob& b = d ? *d : *c;
+  // Only a roundish object has a centre all would click: on a long or odd shape
+  // (a glider's body, an arm) the point clicked is the one meant.
+  if (b.roundness < 0.6) return std::nullopt;
+  return b.centre;
 }
 
 std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at) {
@@ -370,6 +391,8 @@ std::string track_stop_message(TrackStatus status, int frame) {
       return at + "the object could not be found (it may be covered or too blurred).";
     case TrackStatus::ambiguous:
       return at + "another place in the picture looks as much like the object.";
+    case TrackStatus::changed:
+      return at + "the object no longer looks as it did where it was marked (it turned or changed shape).";
     case TrackStatus::off_course:
       return at + "the best match lies off the object's path (a sudden turn, or something else that looks like it).";
     case TrackStatus::found:
@@ -681,6 +704,16 @@ TrackResult Tracker::next(const GreyView& frame) {
   }
   result.status = TrackStatus::found;
   result.at = found.at;
+  {
+    Match anchor;
+    result.first_score = Impl::search(image, d.first, found.at, 2, &anchor) ? anchor.best : -1;
+  }
+  // Drifted: the match follows what the object has become, but where on it the mark
+  // sits is no longer sure (it turned, or the template slid onto its edge).
+  if (result.first_score < d.s.anchor_score) {
+    result.status = TrackStatus::changed;
+    return result;
+  }
   bool placed = false;  // by the rim: a template cut there does not drift
   if (d.rim > 0) {
     const PixelPoint guess{found.at.x - d.offset.x, found.at.y - d.offset.y};

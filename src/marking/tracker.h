@@ -40,6 +40,10 @@ struct TrackerSettings {
   // A place at least the object's radius away from the best that scores within this
   // much of it makes the match ambiguous: tracking stops there.
   double unique_margin = 0.04;
+  // The template cut at the start must still match the object this well where it is
+  // found: below, the mark may have slid off the point first marked (the object turned
+  // or changed shape), and tracking stops there.
+  double anchor_score = 0.85;
   // The template is cut afresh when the object's looks have changed (the template in
   // use matched below `stale_score`) and only from a match still at least as good as
   // `refresh_score`: a template that still fits is kept, so that the small error of
@@ -63,6 +67,7 @@ enum class TrackStatus {
   outside,    // the predicted position left the picture
   ambiguous,  // another place, away from the best, matches about as well
   off_course, // the best match lies far from where the motion so far leads
+  changed,    // the object no longer looks as where it was first marked
 };
 
 // What a candidate mark rests on; a mark is written only when all three are good.
@@ -72,6 +77,7 @@ struct TrackResult {
   double score = 0;         // the best normalised correlation, -1..1
   double runner_up = -1;    // the best score away from the best place (-1: none)
   double off_course = 0;    // distance from the predicted position over the distance allowed
+  double first_score = -1;  // how well the object still looks as where it was first marked
 };
 
 class Tracker {
@@ -141,7 +147,8 @@ std::size_t pick_channel(const std::vector<GreyView>& channels, PixelPoint at);
 // The centre of the object under `at` in `frame`: the grey levels that stand out from
 // a ring around it weighed to their centroid, moved there and again until it stays.
 // Clicks anywhere within about the object's radius of its centre give the same
-// centre. Nullopt when nothing stands out under `at`.
+// centre. Nullopt when nothing stands out under `at`, or what does is far from round
+// (there the point clicked is the one meant).
 std::optional<PixelPoint> object_centre(const GreyView& frame, PixelPoint at);
 
 // Why tracking stopped at `frame`, as the program says it.

@@ -51,6 +51,12 @@ TEST(TrackerPieces, PredictsWithConstantAcceleration) {
   const PixelPoint three = predict_next({{0, 0}, {1, 1}, {2, 4}});
   EXPECT_DOUBLE_EQ(three.x, 3);
   EXPECT_DOUBLE_EQ(three.y, 9);
+  // Five or more: the least-squares parabola of the last five, exact on a parabola and
+  // a third as moved by one mark off by a pixel as the one through three.
+  const PixelPoint five = predict_next({{9, 9}, {0, 0}, {1, 1}, {2, 4}, {3, 9}, {4, 16}});
+  EXPECT_NEAR(five.x, 5, 1e-12);
+  EXPECT_NEAR(five.y, 25, 1e-12);
+  EXPECT_NEAR(predict_next({{0, 0}, {1, 1}, {2, 4}, {3, 9}, {4, 17}}).y - 25, 1.8, 1e-12);
 }
 
 TEST(TrackerPieces, SubpixelPeakOfSampledGaussianAndFlatScores) {
@@ -153,6 +159,41 @@ TEST(TrackerPieces, StopsWhereTwoLookalikesAreEquallyLikely) {
   const TrackResult near = u.next(view_of(two(103.5, 130.5)));
   ASSERT_EQ(near.status, TrackStatus::found);
   EXPECT_NEAR(near.at.x, 103.5, 0.2);
+}
+
+TEST(TrackerPieces, StopsWhenTheObjectNoLongerLooksAsWhereItWasMarked) {
+  // A disk that flattens frame by frame into a bar: followed while it still looks
+  // like the disk first marked, then stopped, not carried on as something else.
+  const auto ellipse = [](double cx, double a, double b) {
+    QImage img(160, 80, QImage::Format_Grayscale8);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 160; ++x) {
+        int in = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i) {
+            const double u = (x + (i + 0.5) / 4 - cx) / a, v = (y + (j + 0.5) / 4 - 40.5) / b;
+            in += u * u + v * v < 1;
+          }
+        const double background = 40 + 10.0 * ((x / 3 + y / 5) % 2);
+        img.scanLine(y)[x] = static_cast<uchar>(std::lround(background + (200 - background) * in / 16.0));
+      }
+    return img;
+  };
+  Tracker t;
+  ASSERT_TRUE(t.start(view_of(ellipse(40.5, 7, 7)), {40.5, 40.5}));
+  TrackResult r;
+  int i = 1;
+  for (; i < 16; ++i) {
+    r = t.next(view_of(ellipse(40.5 + 3 * i, 7 + 0.8 * i, 7 - 0.35 * i)));
+    if (r.status != TrackStatus::found) break;
+    EXPECT_NEAR(r.at.x, 40.5 + 3 * i, 1.0) << i;
+  }
+  EXPECT_EQ(r.status, TrackStatus::changed);
+  EXPECT_GE(i, 2);
+  EXPECT_LT(r.first_score, 0.85);
+  EXPECT_EQ(track_stop_message(TrackStatus::changed, 12),
+            "Tracking stopped at frame 12: the object no longer looks as it did where it was marked (it turned or "
+            "changed shape).");
 }
 
 TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
