@@ -40,20 +40,22 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # CI's output.
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-cpu_seconds() {
-  # The second line of `times`: user and system time of the finished child processes
-  # (through a file: in a pipe, `times` would speak for the pipe's own subshell).
+# Sets cpu_now to the user and system time of the finished child processes (the second
+# line of `times`). `times` runs in this shell itself: in a command substitution or a
+# pipe it would speak for a new subshell, whose children have used nothing yet.
+cpu_now=0
+read_cpu() {
   times >"$times_file"
-  tail -n 1 "$times_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } printf "%d", s }'
+  cpu_now=$(tail -n 1 "$times_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } printf "%d", s }')
 }
 part_start=$SECONDS
-part_cpu=$(cpu_seconds)
+read_cpu
+part_cpu=$cpu_now
 took() {
-  local cpu
-  cpu=$(cpu_seconds)
-  echo "… $1 took $((SECONDS - part_start)) s ($((cpu - part_cpu)) s of processor time)"
+  read_cpu
+  echo "… $1 took $((SECONDS - part_start)) s ($((cpu_now - part_cpu)) s of processor time)"
   part_start=$SECONDS
-  part_cpu=$cpu
+  part_cpu=$cpu_now
 }
 build=${ZVK_BUILD_DIR:-$here/build}
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +19,16 @@ struct Pixel {
 Pixel pixel_of(const DrawingSurface& plot, double x, double y) {
   const QPointF p = plot.to_pixels(x, y);
   return {std::lround(p.x()), std::lround(p.y())};
+}
+
+// A start `from` of a text cell `size` long on an axis running lo..hi, moved just far
+// enough that the whole cell lies on the axis: a marker on a point at an axis end
+// would otherwise lose the half of its letter beyond the plot area's edge. A cell
+// longer than the axis stays where it was.
+double within_axis(double from, double size, double lo, double hi) {
+  if (lo > hi) std::swap(lo, hi);
+  if (size > hi - lo) return from;
+  return std::clamp(from, lo, hi - size);
 }
 
 }  // namespace
@@ -36,11 +47,12 @@ DrawnGraph draw_graph(DrawingSurface& plot, const GraphRecord& g, const GraphAxe
   // Markers: each label (or "*") centred on its point.
   plot.set_font(marker_font(g, marker_mode));
   const QString star = QStringLiteral("*");
-  std::array<double, 5> half_width{}, lift{};
+  std::array<double, 5> half_width{}, lift{}, height{};
   for (int slot = 1; slot <= 5; ++slot) {
     const QString& text = marker_mode == 1 ? star : g.label(slot);
     half_width[slot - 1] = plot.text_width(text) / 2;
-    lift[slot - 1] = marker_mode == 1 ? plot.text_height(text) / 4 : plot.text_height(text) / 2;
+    height[slot - 1] = plot.text_height(text);
+    lift[slot - 1] = marker_mode == 1 ? height[slot - 1] / 4 : height[slot - 1] / 2;
   }
 
   const auto finite_point = [&](int slot, int i) {
@@ -111,7 +123,11 @@ DrawnGraph draw_graph(DrawingSurface& plot, const GraphRecord& g, const GraphAxe
     }
     const QString& text = marker_mode == 1 ? star : g.label(slot);
     for (const QPointF& m : markers) {
-      plot.move_to(m.x() - half_width[slot - 1], m.y() + lift[slot - 1]);
+      // The cell's top edge is at the larger value: text runs down from it.
+      const double left = within_axis(m.x() - half_width[slot - 1], 2 * half_width[slot - 1], h.min, h.max);
+      const double top = m.y() + lift[slot - 1], bottom = top - height[slot - 1];
+      const double placed = within_axis(bottom, height[slot - 1], v.min, v.max);
+      plot.move_to(left, placed == bottom ? top : placed + height[slot - 1]);
       plot.draw_text(text);
     }
   }

@@ -77,6 +77,36 @@ TEST(DrawGraph, SeriesMarkersLinesAndGrid) {
   EXPECT_EQ(drawn.time_ticks[1].label, QStringLiteral("1."));
 }
 
+// A point at an axis end keeps its whole letter: the cell moves inside the plot area
+// by what would stand beyond its edge (as "Deq" at +-0.15 of a spring's swing); a
+// point inside keeps its cell centred on it.
+TEST(DrawGraph, MarkersAtTheAxisEndsStayWhole) {
+  const GraphRecord g = make_graph({0, 1, 2, 3}, {{0.15, 0.0, -0.15, 0.15}}, {QStringLiteral("Deq")});
+  const GraphAxes axes{{0, 3, 1}, {-0.15, 0.15, 0.05}};
+  for (const int marker_mode : {0, 1}) {
+    RecordingSurface s(QSize(330, 300));
+    draw_graph(s, g, axes, 0, marker_mode);
+    const std::vector<DrawCall> marks = of(s, Kind::Text, kDarkRed);
+    ASSERT_EQ(marks.size(), 4u);
+    s.set_font(marker_font(g, marker_mode));
+    const double w = s.text_width(marks[0].text), h = s.text_height(marks[0].text);
+    for (const DrawCall& m : marks) {
+      SCOPED_TRACE(marker_mode);
+      EXPECT_GE(m.x1, 0 - 1e-12);
+      EXPECT_LE(m.x1 + w, 3 + 1e-12);
+      EXPECT_LE(m.y1, 0.15 + 1e-12);
+      EXPECT_GE(m.y1 - h, -0.15 - 1e-12);
+    }
+    // The first and last touch the edges they would have crossed; the middle one is
+    // centred as ever.
+    EXPECT_NEAR(marks[0].x1, 0, 1e-12);
+    EXPECT_NEAR(marks[0].y1, 0.15, 1e-12);
+    EXPECT_NEAR(marks[2].y1 - h, -0.15, 1e-12);
+    EXPECT_NEAR(marks[3].x1 + w, 3, 1e-12);
+    EXPECT_NEAR(marks[1].x1, 1 - w / 2, 1e-12);
+  }
+}
+
 TEST(DrawGraph, JogShowsOneSlotOnly) {
   const GraphRecord g = make_graph({0, 1, 2}, {{0.5, -0.5, 1}, {0, 0.25, -1}},
                                    {QStringLiteral("X"), QStringLiteral("Y")});
@@ -131,7 +161,8 @@ TEST(DrawGraph, PointsLeftOutBreakTheLine) {
 TEST(DrawGraph, AsterisksSitOnThePoints) {
   const GraphRecord g = make_graph({0, 1}, {{1, 2}}, {QStringLiteral("X")});
   RecordingSurface s;
-  draw_graph(s, g, {{0, 1, 0.5}, {0, 2, 1}}, 0, 1);
+  // The points stand inside the vertical axis (one at an end would move its star in).
+  draw_graph(s, g, {{0, 1, 0.5}, {0, 3, 1}}, 0, 1);
   const std::vector<DrawCall> marks = s.of_kind(Kind::Text);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].text, QStringLiteral("*"));
