@@ -3,6 +3,7 @@
 // zvk --help lists every mode and option (shell/command_line.h holds them).
 #include "core/experiment_state.h"
 #include "platform/prompt.h"
+#include "platform/scaled_style.h"
 #include "platform/twips.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     scale = zvk::choose_display_scale(zvk::MAIN_HEIGHT_TWIPS, avail);
   }
   zvk::set_display_scale(scale);
+  zvk::apply_scaled_style(scale);
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSizeF(8.0 * scale);
   QApplication::setFont(font);

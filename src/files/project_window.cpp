@@ -127,6 +127,10 @@ bool open_tracker_project(const QString& path) {
   redraw_overlay();
   // How the video was found, then what stays behind, in one message.
   QStringList lines = disk.notes;
+  // Each way the video was found stands as a sentence of its own.
+  for (QString& line : lines) {
+    if (!line.isEmpty()) line[0] = line[0].toUpper();
+  }
   const QStringList behind = notes.mid(int(disk.notes.size())) + run.notes;
   if (!behind.isEmpty()) {
     if (!lines.isEmpty()) lines << QString();

@@ -79,11 +79,12 @@ class SaveDatTxt : public ChildDialog {
     params_ = place_control(new QRadioButton(QStringLiteral("Save experimental parameters in avi file."), this),
                             QStringLiteral("save_parameters"), 240, 900, 3500, 300);
     tracker_ = place_control(new QRadioButton(QStringLiteral("Tracker project (.trk)"), this),
-                             QStringLiteral("save_tracker_project"), 240, 1180, 3500, 300);
+                             QStringLiteral("save_tracker_project"), 240, 1260, 3500, 300);
     clipboard_->setChecked(true);
     params_->setEnabled(state.settings.advanced_interface);
-    QPushButton* ok = push_button(this, "Command2", "OK", 480, 1500);
-    QPushButton* cancel = push_button(this, "Command1", "Cancel", 2160, 1500);
+    // The fourth option at the spacing of the other three, the buttons below it.
+    QPushButton* ok = push_button(this, "Command2", "OK", 480, 1740);
+    QPushButton* cancel = push_button(this, "Command1", "Cancel", 2160, 1740);
     help_on_press(clipboard_, save_help(QStringLiteral("Use this option to copy the data onto the clipboard.")));
     help_on_press(data_, save_help(QStringLiteral(
                              "Use this option to save experimental data.  The data will be saved in a file with the "
@@ -97,7 +98,7 @@ class SaveDatTxt : public ChildDialog {
     on_click(ok, save_help(QStringLiteral("Press this button to continue.")), [this] { ok_click(); });
     on_click(cancel, save_help(QStringLiteral("Press this button to exit without saving.")), [this] { unload(); });
     on_unload = [] { redraw_video_with_marks(); };
-    place(1940, 1940, 4000, 2500);
+    place(1940, 1940, 4000, 2740);
   }
 
  private:
