@@ -67,6 +67,24 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, do
   return l;
 }
 
+// The window's caption (the graph's title, which ends in the video's name): a long one
+// gets a smaller font, down to three quarters, then loses the middle of its text to
+// an ellipsis; the whole title stays in its tool tip.
+void fit_graph_caption(QLabel* caption) {
+  const QString text = caption->text();
+  const int room = caption->width();
+  QFont f = caption->font();
+  const double full = f.pointSizeF();
+  while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > 0.75 * full + 1e-9)
+    f.setPointSizeF(std::max(0.75 * full, f.pointSizeF() - 0.25 * display_scale()));
+  caption->setFont(f);
+  const QFontMetrics metrics(f);
+  if (metrics.horizontalAdvance(text) > room) {
+    caption->setText(metrics.elidedText(text, Qt::ElideMiddle, room));
+    caption->setToolTip(text);
+  }
+}
+
 // A caption right-aligned before its box, with a little room between them.
 QLabel* caption_before_box(QLabel* l) {
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -207,7 +225,7 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   };
 
   SurfaceFont caption_font;  // the default font
-  make_label(this, QStringLiteral("Label8"), record.title, 120, 0, 5895, 255, caption_font);
+  fit_graph_caption(make_label(this, QStringLiteral("Label8"), record.title, 120, 0, 5895, 255, caption_font));
   make_label(this, QStringLiteral("vname"), record.axis_name, 150, 525);
   make_label(this, QStringLiteral("title"), record.title, 150, 285)->hide();
   QLabel* horz_value =

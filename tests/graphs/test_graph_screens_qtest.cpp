@@ -183,6 +183,23 @@ class GraphScreensTest : public QObject {
     QVERIFY(title->geometry().bottom() < label(cover, "Label1_1")->y());
   }
 
+  // A graph's caption with a long video name: smaller, then shortened in the middle, so
+  // it ends inside its window; the tool tip keeps the whole title.
+  void longGraphCaptionFits() {
+    close_graph_windows();
+    std::vector<GraphRecord> graphs = three_graphs();
+    const QString name = QStringLiteral(" - the trolley on the long ramp, second try with the heavier load");
+    for (GraphRecord& g : graphs) g.title += name;
+    const QString whole = graphs.front().title;
+    open_graph_set(graphs);
+    QLabel* caption = label(graph_window(1), "Label8");
+    QVERIFY(caption);
+    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width());
+    QVERIFY(caption->text().startsWith(QStringLiteral("Data Set 1 position")));
+    QVERIFY(caption->text().contains(QChar(0x2026)));
+    QCOMPARE(caption->toolTip(), whole);
+  }
+
   // The wheel and the keys move through the data table as its scroll bars do; Ctrl+C
   // copies it as the copy button does.
   void dataTableWheelKeysAndCopy() {
