@@ -7,6 +7,7 @@
 #include "core/screen_requests.h"
 #include "graphs/data_grid.h"
 #include "graphs/graph_screens.h"
+#include "graphs/graph_sync.h"
 #include "graphs/recompute.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
@@ -304,6 +305,8 @@ void PrintForm::print_checked(bool to_pdf) {
   if (!done && !error.isEmpty()) message_box(error);
   state.print_copies = 1;
   close_print_form();
+  // The graphs printed were built anew; their time lines come back at the frame shown.
+  draw_time_lines();
 }
 
 }  // namespace
