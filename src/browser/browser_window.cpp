@@ -577,8 +577,8 @@ void BrowserWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void BrowserWindow::hand_over_video(const QString& video) {
-  state.command_line_file = normalize_path(video);
-  emit screen_requests().open_video(state.command_line_file);
+  // Opening it records it as state.command_line_file.
+  emit screen_requests().open_video(normalize_path(video));
 }
 
 void BrowserWindow::open_document_video() {

@@ -1,6 +1,7 @@
 #include "files/project_window.h"
 
 #include "core/experiment_state.h"
+#include "core/settings.h"
 #include "core/readouts.h"
 #include "files/data_file.h"
 #include "files/opening.h"
@@ -106,7 +107,7 @@ bool open_tracker_project(const QString& path) {
 
   const int points = int(run.record.points.size());
   if (points - 1 > state.settings.max_points) {
-    state.settings.max_points = points - 1;  // this session only: the settings file keeps its value
+    set_max_points(points - 1);  // this session only: the settings file keeps its value
     resize_data_arrays();
   }
   state.params = run.record.params;

@@ -1,6 +1,7 @@
 #include "graphs/analysis_wizard.h"
 
 #include "analysis/kinematics.h"
+#include "core/control_panels.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -566,7 +567,7 @@ class AnalysisWizard : public ChildDialog {
     while (current_page_ < last_page_) {
       hide_page(current_page_);
       ++current_page_;
-      state.help_topic = current_page_ == 1 ? 100 : 200;
+      set_help_topic(current_page_ == 1 ? 100 : 200);
       if (page_enabled(current_page_)) {
         show_page(current_page_);
         break;
@@ -586,7 +587,7 @@ class AnalysisWizard : public ChildDialog {
     }
     set_enabled("back_frame", current_page_ > 0);
     static const int topics[] = {12, 100, 200};
-    state.help_topic = topics[current_page_];
+    set_help_topic(topics[current_page_]);
   }
 
   void check_for_missing_point() {
@@ -607,14 +608,13 @@ class AnalysisWizard : public ChildDialog {
     message_box(m.message);
     missing_point_found = true;
     state.active_data_set = m.active_data_set;
-    set_control_text(QStringLiteral("VCR"), QStringLiteral("Object"), m.object_caption);
+    set_text(control_panel().data_set, m.object_caption);
   }
 
   // Back to the video screen at the missing point, with its data set active.
   void return_to_missing_point() {
-    state.help_topic = state.settings.advanced_interface ? 10 : 2;
-    state.play_from = state.play_to = missing_point_frame;
-    play_range();
+    set_help_topic(state.settings.advanced_interface ? 10 : 2);
+    play_frames(missing_point_frame, missing_point_frame);
     update_data_index();
     emit screen_requests().video_analysis();
   }
@@ -639,7 +639,7 @@ class AnalysisWizard : public ChildDialog {
     });
     recompute_analysis();
     build_view_menus();
-    state.help_topic = 14;
+    set_help_topic(14);
     if (VideoWindow* v = video_window()) {
       set_child_geometry(v, MAIN_WIDTH_TWIPS - PANEL_WIDTH, 0, PANEL_WIDTH, 2250);
       if (QWidget* f = v->parentWidget()) f->raise();
@@ -667,7 +667,7 @@ class AnalysisWizard : public ChildDialog {
     if (QWidget* f = parentWidget()) f->raise();
     current_page_ = last_page_;
     show_page(2);
-    state.help_topic = 200;
+    set_help_topic(200);
   }
 
   void sync_steps() {

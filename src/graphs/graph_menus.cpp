@@ -1,6 +1,6 @@
 #include "graphs/graph_menus.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/number_format.h"
@@ -304,7 +304,7 @@ void show_item(QMenuBar* bar, const QString& name, bool shown) {
 
 }  // namespace
 
-void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
+QMenu* add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
   show_item(bar, QStringLiteral("plots_tools_calculator"), !graph_set().calculator_path.isEmpty());
   show_item(bar, QStringLiteral("plots_tools_spring_constant"), is_spring_energy_graph(record));
 
@@ -321,9 +321,9 @@ void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
     QObject::connect(a, &QAction::triggered, a, [name, main_item] {
       if (explain_in_local_help(PLOTS_WINDOW, name)) return;
       if (main_item == QLatin1String("options_print")) {
-        run_hook(app_hooks().open_print_form);
-      } else if (app_hooks().run_main_menu_item) {
-        app_hooks().run_main_menu_item(main_item);
+        emit app_signals().open_print_form();
+      } else {
+        emit app_signals().run_main_menu_item(main_item);
       }
     });
   }
@@ -344,7 +344,8 @@ void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
   }
   QAction* about = help->addAction(QStringLiteral("About Zelvan-Kinetics"));
   about->setObjectName(QStringLiteral("plots_help_about_zelvan_kinetics"));
-  QObject::connect(about, &QAction::triggered, about, [] { run_hook(app_hooks().show_about); });
+  QObject::connect(about, &QAction::triggered, about, [] { emit app_signals().show_about(); });
+  return options;
 }
 
 void add_graph_tools_help() {

@@ -1,6 +1,6 @@
 #include "graphs/graph_screens.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -165,6 +165,9 @@ class GraphWindow : public QWidget {
   GraphTools& tools() { return tools_; }
   const GraphRecord& record() const { return record_; }
   GraphRecord& record() { return record_; }
+  QMenuBar* menu_bar() const { return menu_bar_; }
+  QMenu* tools_menu() const { return tools_menu_; }
+  QMenu* options_menu() const { return options_menu_; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -177,6 +180,9 @@ class GraphWindow : public QWidget {
   QString time_caption_ = TIME_AXIS_CAPTION;
   PlotArea* picture_ = nullptr;
   QMenu* view_menu_ = nullptr;
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* tools_menu_ = nullptr;
+  QMenu* options_menu_ = nullptr;
   std::array<QLabel*, TICK_LABELS> vert_ticks_{}, horz_ticks_{};
   GraphTools tools_{GraphToolWindow{}};
 };
@@ -279,12 +285,14 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   // The graph window's own View Graphs menu (it joins the main window's menu bar in
   // spirit: the main window shows the same items).
   auto* bar = new QMenuBar(this);
+  menu_bar_ = bar;
   bar->setObjectName(QStringLiteral("plots_menus"));
   bar->setNativeMenuBar(false);
   view_menu_ = bar->addMenu(QStringLiteral("View Graphs"));
   view_menu_->setObjectName(QStringLiteral("plots_view"));
   QMenu* tools_menu = bar->addMenu(QStringLiteral("Graph Tools"));
   tools_menu->setObjectName(QStringLiteral("plots_tools"));
+  tools_menu_ = tools_menu;
   const std::pair<const char*, void (*)(int)> tool_items[] = {
       {"Calculator", start_calculator},
       {"Copy", copy_graph},
@@ -304,7 +312,7 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
       if (const int k = window_index(this)) act(k);
     });
   }
-  add_graph_window_menus(bar, record);
+  options_menu_ = add_graph_window_menus(bar, record);
   bar->hide();
 }
 
@@ -470,7 +478,7 @@ void apply_step(const ViewStep& step) {
   GraphSet& set = graph_set();
   set.current_view = step.view;
   set.click_mode = step.click_mode;
-  if (step.help_topic) state.help_topic = *step.help_topic;
+  if (step.help_topic) set_help_topic(*step.help_topic);
   push_buttons(step.buttons);
   bring_forward(step.view);
   if (step.refresh_video) {
@@ -523,7 +531,7 @@ QWidget* open_cover_window() {
   return cover;
 }
 
-void menus_changed() { run_hook(app_hooks().view_menus_changed); }
+void menus_changed() { emit app_signals().view_menus_changed(); }
 
 }  // namespace
 
@@ -653,6 +661,21 @@ void select_view(int k) {
 void set_view_buttons_sink(std::function<void(const ViewButtons&)> sink) { screens().sink = std::move(sink); }
 
 QWidget* graph_window(int k) { return window_of(k); }
+
+QMenuBar* graph_menu_bar(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->menu_bar() : nullptr;
+}
+
+QMenu* graph_tools_menu(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->tools_menu() : nullptr;
+}
+
+QMenu* graph_options_menu(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->options_menu() : nullptr;
+}
 QWidget* cover_sheet_window() { return screens().cover; }
 QWidget* data_table_window() { return screens().table; }
 

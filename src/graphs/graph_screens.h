@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 namespace zvk {
@@ -63,6 +65,11 @@ void open_graph_window(const GraphRecord& record, int index);
 // The window of graph k (1..graph_count()), the cover sheet and the data table, or
 // nullptr.
 QWidget* graph_window(int k);
+// Graph k's own menu bar (hidden: the main window mirrors it) and its Graph Tools and
+// Options menus, or nullptr.
+QMenuBar* graph_menu_bar(int k);
+QMenu* graph_tools_menu(int k);
+QMenu* graph_options_menu(int k);
 QWidget* cover_sheet_window();
 QWidget* data_table_window();
 // The plot area of graph k, for drawing over it (the moving time line), or nullptr.

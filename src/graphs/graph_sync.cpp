@@ -1,5 +1,6 @@
 #include "graphs/graph_sync.h"
 
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "core/number_format.h"
 #include "core/readouts.h"
@@ -70,12 +71,10 @@ void seek_current_frame() {
   if (!state.video_open) return;
   {
     BusyPointer busy;
-    state.play_from = state.play_to = state.current_frame;
-    send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
-                       QStringLiteral(" to ") + number_text(state.play_to));
+    seek_to_frame(state.current_frame);
   }
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("back"), false);
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("step"), true);
+  set_enabled(control_panel().back, false);
+  set_enabled(control_panel().step, true);
 }
 
 void show_point_frame(int k, int first_index) {
@@ -88,7 +87,7 @@ void show_point_frame(int k, int first_index) {
   const std::optional<std::int32_t> frame =
       frame_of_graph_point(graph.range, first_index, state.t_values, state.params.fps, state.params.min_frame);
   if (!frame) return;
-  state.current_frame = *frame;
+  set_current_frame(*frame);
   if (state.video_open) {
     seek_current_frame();
     update_data_index();
@@ -96,7 +95,7 @@ void show_point_frame(int k, int first_index) {
     // No video to ask: the point itself says where the marks go.
     state.data_index = data_point_of(graph.range, first_index);
     set_readout_frame(state.current_frame);
-    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.t_values[state.data_index])));
+    set_readout(readout_panel().time, format_number(static_cast<float>(state.t_values[state.data_index])));
   }
   if (state.settings.video_problems) refresh_video();
   redraw_overlay();

@@ -45,9 +45,7 @@ void open_video_file_button() {
     return;
   }
   close_physics_file_open();
-  state.options_done = false;
-  state.capture_chosen = false;
-  state.open_chosen = true;
+  start_open_video_choice();
   if (state.settings.advanced_interface && state.settings.capture_board_installed) {
     // The choice window calls back once it is answered; neither choice means Cancel.
     video_file_options([] {

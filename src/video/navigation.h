@@ -72,6 +72,13 @@ void mark_max_frame();
 void set_fps_video();
 void set_fps_graphs();
 void rescale_times();
+// The open video's rate; the times of its points are the caller's business
+// (rescale_times).
+void set_frame_rate(float fps);
+// The open video's rate, its points' times and the Time readout following it.
+void change_frame_rate(float fps);
+// The largest frame analyzed (clamp_frame_range keeps it inside the video).
+void set_max_frame_to(std::int32_t frame);
 
 // An input-box answer as a number: nullopt for a cancel, an empty answer or text
 // that is not a number.
