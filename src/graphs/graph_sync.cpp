@@ -23,13 +23,6 @@ namespace zvk {
 
 namespace {
 
-// Enables a button of the wizard's graph-mode panel ("step" Step>>, "back" <<Step).
-void set_panel_button(const char* name, bool enabled) {
-  QWidget* w = analysis_wizard();
-  if (!w) return;
-  if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(enabled);
-}
-
 // Restores the normal pointer however the handler ends.
 struct BusyPointer {
   BusyPointer() { set_busy_pointer(true); }
@@ -82,8 +75,8 @@ void show_point_frame(int k, int first_index) {
   if (k < 1 || k > set.graph_count()) return;
   const GraphRecord& graph = set.graphs[static_cast<std::size_t>(k) - 1];
   BusyPointer busy;
-  set_panel_button("back", true);
-  set_panel_button("step", true);
+  enable_panel_step(false, true);
+  enable_panel_step(true, true);
   const std::optional<std::int32_t> frame =
       frame_of_graph_point(graph.range, first_index, state.t_values, state.params.fps, state.params.min_frame);
   if (!frame) return;
@@ -100,8 +93,8 @@ void show_point_frame(int k, int first_index) {
   if (state.settings.video_problems) refresh_video();
   redraw_overlay();
   const auto& p = state.params;
-  if (p.max_frame < state.current_frame + p.frame_step) set_panel_button("step", false);
-  if (p.min_frame > state.current_frame - p.frame_step) set_panel_button("back", false);
+  if (p.max_frame < state.current_frame + p.frame_step) enable_panel_step(true, false);
+  if (p.min_frame > state.current_frame - p.frame_step) enable_panel_step(false, false);
 }
 
 void draw_time_lines() {
