@@ -46,6 +46,20 @@ class AppSignals : public WiredSignals {
   // "About Zelvan-Kinetics" of the Help menus.
   void show_about();
 
+  // --- The panels' buttons that lead out of the video controls ---
+  // "Open Video File", "Lab Document", "Save", "Exit", "Data Set 1"/"Data Set 2" and
+  // "Graphs" of the control panel.
+  void open_video_file_pressed();
+  void lab_document_pressed();
+  void save_pressed();
+  void exit_pressed();
+  void data_set_pressed();
+  void graphs_pressed();
+  // "Stop" has ended the play: the experimental-parameters window follows.
+  void stop_pressed();
+  // "Mass 1 (kg)" (1) and "Mass 2 (kg)" (2) of the readout panel.
+  void mass_pressed(int object);
+
   // --- The video window, for marking, scale/origin and the overlay ---
   // Repaint the current frame (the temporary drawing goes away).
   void refresh_video();

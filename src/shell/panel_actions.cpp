@@ -1,6 +1,7 @@
 #include "shell/panel_actions.h"
 
 #include "browser/browser_mode.h"
+#include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -103,17 +104,16 @@ void data_set_button() {
 
 void graphs_button() { enter_graph_screens(); }
 
-void install_panel_actions() {
-  const QString vcr = QStringLiteral("VCR");
-  set_panel_action(vcr, QStringLiteral("Command22"), open_video_file_button);
-  set_panel_action(vcr, QStringLiteral("Command21"), lab_document_button);
-  set_panel_action(vcr, QStringLiteral("Command11"), save_button);
-  set_panel_action(vcr, QStringLiteral("Command1"), confirm_exit);
-  set_panel_action(vcr, QStringLiteral("Object"), data_set_button);
-  set_panel_action(vcr, QStringLiteral("Setupbutton"), graphs_button);
-  set_panel_action(vcr, QStringLiteral("Command16"), show_exp_parameters);
-  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command6"), [] { show_m_or_i(1); });
-  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command7"), [] { show_m_or_i(2); });
+void connect_panel_actions() {
+  AppSignals& s = app_signals();
+  QObject::connect(&s, &AppSignals::open_video_file_pressed, &s, [] { open_video_file_button(); });
+  QObject::connect(&s, &AppSignals::lab_document_pressed, &s, [] { lab_document_button(); });
+  QObject::connect(&s, &AppSignals::save_pressed, &s, [] { save_button(); });
+  QObject::connect(&s, &AppSignals::exit_pressed, &s, [] { confirm_exit(); });
+  QObject::connect(&s, &AppSignals::data_set_pressed, &s, [] { data_set_button(); });
+  QObject::connect(&s, &AppSignals::graphs_pressed, &s, [] { graphs_button(); });
+  QObject::connect(&s, &AppSignals::stop_pressed, &s, [] { show_exp_parameters(); });
+  QObject::connect(&s, &AppSignals::mass_pressed, &s, [](int object) { show_m_or_i(object); });
 }
 
 }  // namespace zvk

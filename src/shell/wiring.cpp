@@ -119,6 +119,7 @@ void connect_app_signals() {
   QObject::connect(&s, &AppSignals::open_print_form, &s, [] { show_print_window(); });
   QObject::connect(&s, &AppSignals::run_main_menu_item, &s, [](const QString& item) { run_menu_item(item); });
   QObject::connect(&s, &AppSignals::show_about, &s, [] { show_about(); });
+  connect_panel_actions();
 
   // The video window, for marking. Its redraw draws the overlay of the screen showing.
   QObject::connect(&s, &AppSignals::refresh_video, &s, [] { refresh_video(); });
@@ -160,7 +161,6 @@ void connect_app_signals() {
 }  // namespace
 
 void install_wiring() {
-  install_panel_actions();
   install_marking();
   wire_main_menus();
   install_undo();

@@ -1,5 +1,6 @@
 #include "video/panels.h"
 
+#include "core/app_signals.h"
 #include "core/control_panels.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -48,11 +48,6 @@ QGroupBox* frame(QWidget* parent, const char* name, const char* caption, double 
   return f;
 }
 
-std::map<QString, std::function<void()>>& outward_actions() {
-  static std::map<QString, std::function<void()>> actions;
-  return actions;
-}
-
 // Every panel action ends by giving the keyboard back to the video window (when
 // the video screen still shows and no dialog came up in front).
 void connect_button(QPushButton* b, std::function<void()> handler) {
@@ -62,15 +57,9 @@ void connect_button(QPushButton* b, std::function<void()> handler) {
   });
 }
 
-// A button whose handler lies outside the video controls: it runs what the program
-// installed for it (set_panel_action).
-void connect_outward(QPushButton* b, const QString& panel) {
-  const QString key = panel + QLatin1Char('.') + b->objectName();
-  connect_button(b, [key] { run_panel_action(key); });
-}
-
 // A button of the control panel: its member, name, caption, place (twips inside its
-// frame) and handler (none: the action installed for it, see set_panel_action).
+// frame) and handler (the buttons that lead out of the video controls raise a
+// signal of app_signals()).
 struct PanelButton {
   QPointer<QPushButton> ControlPanel::*member;
   const char* name;
@@ -84,8 +73,7 @@ void add_buttons(QWidget* parent, std::initializer_list<PanelButton> buttons) {
   for (const PanelButton& b : buttons) {
     QPushButton* made = button(parent, b.name, b.caption, b.left, b.top, b.width, b.height);
     p.*b.member = made;
-    if (b.handler) connect_button(made, b.handler);
-    else connect_outward(made, VCR);
+    connect_button(made, b.handler);
   }
 }
 
@@ -100,10 +88,13 @@ QWidget* build_vcr() {
   using P = ControlPanel;
 
   p.file_frame = frame(vcr, "Frame2", "File I/O", 250, 60, 1800, 2250, Qt::black);
-  add_buttons(p.file_frame, {{&P::open_video, "Command22", "Open Video File", 120, 300, 1560, 400, nullptr},
-                             {&P::lab_document, "Command21", "Lab Document", 120, 780, 1560, 420, nullptr},
-                             {&P::save, "Command11", "Save", 120, 1260, 1560, 420, nullptr},
-                             {&P::exit, "Command1", "Exit", 120, 1740, 1560, 420, nullptr}});
+  add_buttons(p.file_frame,
+              {{&P::open_video, "Command22", "Open Video File", 120, 300, 1560, 400,
+                [] { emit app_signals().open_video_file_pressed(); }},
+               {&P::lab_document, "Command21", "Lab Document", 120, 780, 1560, 420,
+                [] { emit app_signals().lab_document_pressed(); }},
+               {&P::save, "Command11", "Save", 120, 1260, 1560, 420, [] { emit app_signals().save_pressed(); }},
+               {&P::exit, "Command1", "Exit", 120, 1740, 1560, 420, [] { emit app_signals().exit_pressed(); }}});
 
   p.basic_frame = frame(vcr, "Frame1", "Video", 250, 3110, 1800, 1800, Qt::black);
   add_buttons(p.basic_frame, {{&P::play, "play", "Play >", 120, 300, 1560, 420, play_button},
@@ -124,8 +115,10 @@ QWidget* build_vcr() {
   p.play_direction = button(p.advanced_frame, "Command20", "Forward", 120, 3200, 1560, 400);
   p.play_direction->setVisible(false);
 
-  add_buttons(vcr, {{&P::data_set, "Object", "Data Set 1", 340, 5400, 1600, 420, nullptr},
-                    {&P::graphs, "Setupbutton", "Graphs", 340, 5950, 1600, 420, nullptr}});
+  add_buttons(vcr, {{&P::data_set, "Object", "Data Set 1", 340, 5400, 1600, 420,
+                     [] { emit app_signals().data_set_pressed(); }},
+                    {&P::graphs, "Setupbutton", "Graphs", 340, 5950, 1600, 420,
+                     [] { emit app_signals().graphs_pressed(); }}});
   return vcr;
 }
 
@@ -208,20 +201,8 @@ void readout_button(const QString& name) {
   else if (name == QLatin1String("stepby")) set_frame_step();
   else if (name == QLatin1String("minimum_frame")) set_min_frame();
   else if (name == QLatin1String("Maximum_Frame")) set_max_frame();
-  else run_panel_action(QStringLiteral("VCRB.") + name);  // the mass buttons
-}
-
-void set_panel_action(const QString& panel, const QString& button, std::function<void()> action) {
-  outward_actions()[panel + QLatin1Char('.') + button] = std::move(action);
-}
-
-void run_panel_action(const QString& key) {
-  const auto it = outward_actions().find(key);
-  if (it != outward_actions().end() && it->second) {
-    it->second();
-    return;
-  }
-  say_not_available_yet();
+  else if (name == QLatin1String("Command6")) emit app_signals().mass_pressed(1);
+  else if (name == QLatin1String("Command7")) emit app_signals().mass_pressed(2);
 }
 
 bool panel_button_help(QPushButton* button) {
@@ -402,7 +383,7 @@ void stop_button() {
   seek_to_min_frame();
   update_readouts();
   redraw_overlay();
-  run_panel_action(QStringLiteral("VCR.Command16"));
+  emit app_signals().stop_pressed();
 }
 
 }  // namespace zvk
