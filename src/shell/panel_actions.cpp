@@ -1,7 +1,6 @@
 #include "shell/panel_actions.h"
 
 #include "browser/browser_mode.h"
-#include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -103,17 +102,5 @@ void data_set_button() {
 }
 
 void graphs_button() { enter_graph_screens(); }
-
-void connect_panel_actions() {
-  AppSignals& s = app_signals();
-  QObject::connect(&s, &AppSignals::open_video_file_pressed, &s, [] { open_video_file_button(); });
-  QObject::connect(&s, &AppSignals::lab_document_pressed, &s, [] { lab_document_button(); });
-  QObject::connect(&s, &AppSignals::save_pressed, &s, [] { save_button(); });
-  QObject::connect(&s, &AppSignals::exit_pressed, &s, [] { confirm_exit(); });
-  QObject::connect(&s, &AppSignals::data_set_pressed, &s, [] { data_set_button(); });
-  QObject::connect(&s, &AppSignals::graphs_pressed, &s, [] { graphs_button(); });
-  QObject::connect(&s, &AppSignals::stop_pressed, &s, [] { show_exp_parameters(); });
-  QObject::connect(&s, &AppSignals::mass_pressed, &s, [](int object) { show_m_or_i(object); });
-}
 
 }  // namespace zvk

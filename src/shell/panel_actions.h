@@ -10,8 +10,5 @@ void lab_document_button();
 void save_button();
 void data_set_button();
 void graphs_button();
-// Connects the panels' outward signals (app_signals()) to the buttons above, with
-// Exit, Stop's parameters window and the mass windows.
-void connect_panel_actions();
 
 }  // namespace zvk

@@ -119,7 +119,16 @@ void connect_app_signals() {
   QObject::connect(&s, &AppSignals::open_print_form, &s, [] { show_print_window(); });
   QObject::connect(&s, &AppSignals::run_main_menu_item, &s, [](const QString& item) { run_menu_item(item); });
   QObject::connect(&s, &AppSignals::show_about, &s, [] { show_about(); });
-  connect_panel_actions();
+
+  // The panels' buttons that lead out of the video controls.
+  QObject::connect(&s, &AppSignals::open_video_file_pressed, &s, [] { open_video_file_button(); });
+  QObject::connect(&s, &AppSignals::lab_document_pressed, &s, [] { lab_document_button(); });
+  QObject::connect(&s, &AppSignals::save_pressed, &s, [] { save_button(); });
+  QObject::connect(&s, &AppSignals::exit_pressed, &s, [] { confirm_exit(); });
+  QObject::connect(&s, &AppSignals::data_set_pressed, &s, [] { data_set_button(); });
+  QObject::connect(&s, &AppSignals::graphs_pressed, &s, [] { graphs_button(); });
+  QObject::connect(&s, &AppSignals::stop_pressed, &s, [] { show_exp_parameters(); });
+  QObject::connect(&s, &AppSignals::mass_pressed, &s, [](int object) { show_m_or_i(object); });
 
   // The video window, for marking. Its redraw draws the overlay of the screen showing.
   QObject::connect(&s, &AppSignals::refresh_video, &s, [] { refresh_video(); });
