@@ -4,6 +4,7 @@
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "core/text_items.h"
+#include "marking/marking.h"
 #include "marking/scale_origin.h"
 #include "platform//app_paths.h"
 #include "platform/controls.h"
@@ -249,10 +250,7 @@ void apply_record(const DataParseResult& result) {
                                   state.y1_values.size(), state.x2_values.size(), state.y2_values.size()});
   for (std::size_t i = 0; i < n; ++i) {
     state.t_values[i] = r.points[i].t;
-    state.x1_values[i] = r.points[i].x1;
-    state.y1_values[i] = r.points[i].y1;
-    state.x2_values[i] = r.points[i].x2;
-    state.y2_values[i] = r.points[i].y2;
+    load_point_marks(i, r.points[i].x1, r.points[i].y1, r.points[i].x2, r.points[i].y2);
   }
   if (!result.parameters_read) return;
   show_parameter_readouts();

@@ -246,14 +246,7 @@ void apply_default_parameters(bool announce) {
   set_advanced_interface(true);
   set_help_topic(10);
   arrange_readouts();
-  set_play_caption(true);
-  state.stop_requested = true;
-  set_enabled(control_panel().pause, false);
-  show_advanced_controls();
-  set_enabled(control_panel().play_forward, true);
-  set_enabled(control_panel().step_forward, true);
-  set_enabled(control_panel().play_back, false);
-  set_enabled(control_panel().step_back, false);
+  show_advanced_controls_stopped();
   if (announce)
     message_box(QStringLiteral("Experimental parameters could not be found.  Default parameters will be used."));
   offer_video_rate();

@@ -1,12 +1,13 @@
 #include "files/project_window.h"
 
 #include "core/experiment_state.h"
-#include "core/settings.h"
 #include "core/readouts.h"
+#include "core/settings.h"
 #include "files/data_file.h"
 #include "files/opening.h"
 #include "files/project_open.h"
 #include "files/tracker_import.h"
+#include "marking/marking.h"
 #include "platform/app_paths.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
@@ -115,10 +116,7 @@ bool open_tracker_project(const QString& path) {
   for (int i = 0; i < points && i < int(state.x1_values.size()); ++i) {
     const DataPoint& d = run.record.points[std::size_t(i)];
     state.t_values[std::size_t(i)] = d.t;
-    state.x1_values[std::size_t(i)] = d.x1;
-    state.y1_values[std::size_t(i)] = d.y1;
-    state.x2_values[std::size_t(i)] = d.x2;
-    state.y2_values[std::size_t(i)] = d.y2;
+    load_point_marks(std::size_t(i), d.x1, d.y1, d.x2, d.y2);
   }
   clamp_frame_range();
   show_parameter_readouts();

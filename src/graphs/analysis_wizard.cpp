@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
@@ -608,8 +609,7 @@ class AnalysisWizard : public ChildDialog {
     if (!m.found) return;
     message_box(m.message);
     missing_point_found = true;
-    state.active_data_set = m.active_data_set;
-    set_text(control_panel().data_set, m.object_caption);
+    show_data_set(m.active_data_set);
   }
 
   // Back to the video screen at the missing point, with its data set active.

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 
 #include <algorithm>
 
@@ -63,11 +64,6 @@ void step_back_and_redraw() {
   emit app_signals().busy_pointer(false);
 }
 
-void set_data_set(int set) {
-  state.active_data_set = set;
-  set_text(control_panel().data_set, QStringLiteral("Data Set %1").arg(set));
-}
-
 void move_pointer_by(double dx, double dy) {
   const QSizeF size = asked_video_window_size();
   const QPointF from = g_key_marker ? *g_key_marker : asked_pointer_position();
@@ -116,6 +112,13 @@ void track_pointer(double x_px, double y_px, double w_px, double h_px) {
       state.new_scale_pending ? asked_window_to_frame(QPointF(x_px, y_px)) : std::nullopt;
   set_readout(readout_panel().x, format_number(frame ? static_cast<float>(frame->x()) : state.cursor_x));
   set_readout(readout_panel().y, format_number(frame ? static_cast<float>(frame->y()) : state.cursor_y));
+}
+
+void load_point_marks(std::size_t i, float x1, float y1, float x2, float y2) {
+  state.x1_values[i] = x1;
+  state.y1_values[i] = y1;
+  state.x2_values[i] = x2;
+  state.y2_values[i] = y2;
 }
 
 bool store_mark() {
@@ -187,7 +190,7 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
 
 bool handle_video_key(int key, bool pressed) {
   if (key == Qt::Key_Control) {
-    if (state.video_open) set_data_set(pressed ? 2 : 1);
+    if (state.video_open) show_data_set(pressed ? 2 : 1);
     return true;
   }
   if (!pressed) return false;
@@ -237,7 +240,7 @@ void forget_key_marker() { g_key_marker.reset(); }
 void toggle_data_set() {
   emit app_signals().clear_persistent_image();
   if (!state.video_open) return;
-  set_data_set(state.active_data_set == 1 ? 2 : 1);
+  show_data_set(state.active_data_set == 1 ? 2 : 1);
   emit app_signals().seek_to_min_frame();
   emit app_signals().update_readouts();
   emit app_signals().redraw_overlay();

@@ -267,6 +267,23 @@ void show_advanced_controls() {
   move_left(control_panel().advanced_frame, 250);
 }
 
+void show_advanced_controls_stopped() {
+  set_play_caption(true);
+  state.stop_requested = true;
+  ControlPanel& vcr = control_panel();
+  set_enabled(vcr.pause, false);
+  show_advanced_controls();
+  set_enabled(vcr.play_forward, true);
+  set_enabled(vcr.step_forward, true);
+  set_enabled(vcr.play_back, false);
+  set_enabled(vcr.step_back, false);
+}
+
+void show_data_set(int set) {
+  state.active_data_set = set;
+  set_text(control_panel().data_set, QStringLiteral("Data Set %1").arg(set));
+}
+
 void play_button() {
   clear_persistent_image();
   if (!state.video_open) return;
@@ -378,8 +395,7 @@ void stop_button() {
   show_basic_controls();
   set_play_caption(false);
   set_play_direction(QStringLiteral("Forward"));
-  state.active_data_set = 1;
-  set_text(control_panel().data_set, QStringLiteral("Data Set 1"));
+  show_data_set(1);
   seek_to_min_frame();
   update_readouts();
   redraw_overlay();

@@ -19,6 +19,11 @@ void show_basic_controls();
 // The basic Play button's caption: "Pause" or "Play >" (state.play_button_pause).
 void set_play_caption(bool pause);
 void show_advanced_controls();
+// The advanced controls at the video's first frame, stopped: "Pause" on the Play
+// button, Pause disabled, Play>> and Step>> enabled, <<Play and <<Step disabled.
+void show_advanced_controls_stopped();
+// The active data set (1 or 2) and the Data Set button's caption "Data Set 1"/"2".
+void show_data_set(int set);
 // The basic "Step>>" and "<<Step" as the frame and the range allow: "Step>>" while
 // current_frame + frame_step <= max_frame, "<<Step" while current_frame - frame_step
 // >= min_frame (as they are without a video).
