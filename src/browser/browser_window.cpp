@@ -363,7 +363,7 @@ void BrowserWindow::open_link(const QString& path) {
 void BrowserWindow::load_history_entry(const QString& path) {
   list_->hide();
   if (path.isEmpty()) return;
-  state.browser_document_path = path;
+  set_browser_document(path);
   if (ends_with_ci(path, "htm"))
     load_document();
   else if (ends_with_ci(path, "avi"))

@@ -249,7 +249,7 @@ void apply_record(const DataParseResult& result) {
   const std::size_t n = std::min({r.points.size(), state.t_values.size(), state.x1_values.size(),
                                   state.y1_values.size(), state.x2_values.size(), state.y2_values.size()});
   for (std::size_t i = 0; i < n; ++i) {
-    state.t_values[i] = r.points[i].t;
+    set_point_time(i, r.points[i].t);
     load_point_marks(i, r.points[i].x1, r.points[i].y1, r.points[i].x2, r.points[i].y2);
   }
   if (!result.parameters_read) return;

@@ -185,6 +185,13 @@ void set_video_names(const VideoNames& names) {
   state.lab_document_path = names.lab_document_path;
 }
 
+void rename_open_video(const QString& video, const QString& name) {
+  state.video_file = video;
+  state.video_name = name;
+}
+
+void set_browser_document(const QString& path) { state.browser_document_path = path; }
+
 void open_video_by_path() {
   if (is_tracker_project_path(state.command_line_file)) {
     open_tracker_project(normalize_path(state.command_line_file));

@@ -115,7 +115,7 @@ bool open_tracker_project(const QString& path) {
   recount_points();
   for (int i = 0; i < points && i < int(state.x1_values.size()); ++i) {
     const DataPoint& d = run.record.points[std::size_t(i)];
-    state.t_values[std::size_t(i)] = d.t;
+    set_point_time(std::size_t(i), d.t);
     load_point_marks(std::size_t(i), d.x1, d.y1, d.x2, d.y2);
   }
   clamp_frame_range();

@@ -420,8 +420,7 @@ class ExpParameters : public ChildDialog {
     }
     if (origin_->isChecked() && origin_->isEnabled() && !scale_->isChecked()) {
       origin_->setEnabled(false);
-      if (state.video_open) state.new_scale_pending = false;
-      start_new_origin();
+      start_new_origin();  // ends a New Scale still waiting for its points
       if (!state.new_origin_pending) done(origin_);
       return true;
     }

@@ -86,7 +86,7 @@ void show_point_frame(int k, int first_index) {
     update_data_index();
   } else {
     // No video to ask: the point itself says where the marks go.
-    state.data_index = data_point_of(graph.range, first_index);
+    set_data_index(data_point_of(graph.range, first_index));
     set_readout_frame(state.current_frame);
     set_readout(readout_panel().time, format_number(static_cast<float>(state.t_values[state.data_index])));
   }

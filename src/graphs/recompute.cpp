@@ -102,7 +102,7 @@ AnalysisReport recompute_analysis() {
   // (the pass reads them through `in`); later marks take the same rate.
   if (const auto rate = rate_of_rounded_times(in, state.params.frame_step)) {
     const std::vector<float> exact = exact_times(in, state.params.frame_step);
-    std::copy(exact.begin(), exact.begin() + std::min(exact.size(), state.t_values.size()), state.t_values.begin());
+    set_point_times(exact);
     set_frame_rate(static_cast<float>(*rate));
   }
   QString caption;

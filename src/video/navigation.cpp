@@ -448,6 +448,14 @@ void change_frame_rate(float fps) {
 
 void set_max_frame_to(std::int32_t frame) { state.params.max_frame = frame; }
 
+void set_data_index(int index) { state.data_index = index; }
+
+void set_point_time(std::size_t i, float t) { state.t_values[i] = t; }
+
+void set_point_times(const std::vector<float>& times) {
+  std::copy(times.begin(), times.begin() + std::min(times.size(), state.t_values.size()), state.t_values.begin());
+}
+
 void rescale_times() {
   const float ratio = state.previous_fps / state.params.fps;
   for (int i = 0; i < stored_points(); ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
