@@ -98,7 +98,7 @@ QLabel* add_label(QWidget* temp, const QString& name, const QString& text, bool 
 
 void open_enlarged_graph(int k) {
   QWidget* graph = graph_window(k);
-  QWidget* picture = graph ? graph->findChild<QWidget*>(QStringLiteral("Picture1")) : nullptr;
+  QWidget* picture = graph_plot_area(k);
   if (!picture) return;
   close_enlarged_graph();
 

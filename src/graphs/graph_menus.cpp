@@ -163,7 +163,7 @@ constexpr double COPY_WIDTH = 0.6, COPY_HEIGHT = 0.5;
 QImage graph_copy_picture(int k) {
   QWidget* w = graph_window(k);
   auto* surface = dynamic_cast<PainterSurface*>(graph_plot_surface(k));
-  QWidget* picture = w ? w->findChild<QWidget*>(QStringLiteral("Picture1")) : nullptr;
+  QWidget* picture = graph_plot_area(k);
   if (!w || !surface || !picture) return {};
   auto label = [w](const QString& name) { return w->findChild<QLabel*>(name); };
 
@@ -275,13 +275,11 @@ void change_spring_constant(int k) {
   const double value = leading_number(*answer);
   if (!(value > 0) || !std::isfinite(value)) return;
   state.series.spring_constant = static_cast<float>(value);
-  if (QWidget* cover = cover_sheet_window()) {
-    if (auto* line = cover->findChild<QLabel*>(QStringLiteral("Label1_3"))) {
-      line->setText(QStringLiteral("The spring constant (k) is about ") + cover_number(value) +
-                    QStringLiteral(" N/m."));
-      line->adjustSize();
-      line->show();
-    }
+  if (QLabel* line = cover_sheet_line(3)) {
+    line->setText(QStringLiteral("The spring constant (k) is about ") + cover_number(value) +
+                  QStringLiteral(" N/m."));
+    line->adjustSize();
+    line->show();
   }
   // Only this window: the stored series, the data table and the other graphs keep the
   // constant of the last analysis.

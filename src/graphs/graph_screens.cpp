@@ -168,6 +168,9 @@ class GraphWindow : public QWidget {
   QMenuBar* menu_bar() const { return menu_bar_; }
   QMenu* tools_menu() const { return tools_menu_; }
   QMenu* options_menu() const { return options_menu_; }
+  QWidget* plot_area() const { return picture_; }
+  std::vector<const QLabel*> horizontal_ticks() const { return {horz_ticks_.begin(), horz_ticks_.end()}; }
+  std::vector<const QLabel*> vertical_ticks() const { return {vert_ticks_.begin(), vert_ticks_.end()}; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -414,6 +417,7 @@ std::vector<ViewMenuItem> GraphWindow::view_menu_items() const {
 struct Screens {
   std::vector<QPointer<GraphWindow>> windows;  // graph k at k - 1
   QPointer<QWidget> cover, table;
+  std::array<QPointer<QLabel>, 7> cover_lines;
   std::vector<ViewMenuItem> main_items;
   bool main_shown = false;
   std::function<void(const ViewButtons&)> sink;
@@ -525,7 +529,9 @@ QWidget* open_cover_window() {
     SurfaceFont f;
     f.size = size;
     if (k != 0) f.name = QStringLiteral("Times New Roman");
-    make_label(cover, QStringLiteral("Label1_%1").arg(k), QString(), k == 0 ? 300 : 405, tops[k], 0, 0, f)->hide();
+    QLabel* line = make_label(cover, QStringLiteral("Label1_%1").arg(k), QString(), k == 0 ? 300 : 405, tops[k], 0, 0, f);
+    line->hide();
+    screens().cover_lines[static_cast<std::size_t>(k)] = line;
   }
   add_child_window(cover, 0, 0, VIEW_WIDTH_TWIPS, COVER_HEIGHT_TWIPS);
   return cover;
@@ -602,7 +608,7 @@ void write_cover_sheet(const CoverSheetValues& values) {
   if (!cover) return;
   const auto lines = cover_sheet_lines(values);
   for (int k = 0; k < 7; ++k) {
-    QLabel* l = cover->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(k));
+    QLabel* l = cover_sheet_line(k);
     if (!l) continue;
     l->hide();
     if (!lines[k]) continue;
@@ -677,6 +683,26 @@ QMenu* graph_options_menu(int k) {
   return w ? w->options_menu() : nullptr;
 }
 QWidget* cover_sheet_window() { return screens().cover; }
+
+QLabel* cover_sheet_line(int k) {
+  if (k < 0 || k >= 7 || !screens().cover) return nullptr;
+  return screens().cover_lines[static_cast<std::size_t>(k)];
+}
+
+QWidget* graph_plot_area(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->plot_area() : nullptr;
+}
+
+std::vector<const QLabel*> graph_horizontal_ticks(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->horizontal_ticks() : std::vector<const QLabel*>{};
+}
+
+std::vector<const QLabel*> graph_vertical_ticks(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->vertical_ticks() : std::vector<const QLabel*>{};
+}
 QWidget* data_table_window() { return screens().table; }
 
 DrawingSurface* graph_plot_surface(int k) {

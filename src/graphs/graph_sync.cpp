@@ -30,8 +30,7 @@ struct BusyPointer {
 };
 
 void repaint_plot_area(int k) {
-  if (QWidget* w = graph_window(k))
-    if (auto* area = w->findChild<QWidget*>(QStringLiteral("Picture1"))) area->update();
+  if (QWidget* area = graph_plot_area(k)) area->update();
 }
 
 }  // namespace
