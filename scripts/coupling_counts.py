@@ -7,7 +7,8 @@
            (set_control_enabled, set_control_text, control_text, control_enabled,
            set_control_visible, move_control_left, find_control)
   slots    function slots of the upward hook records (core/app_hooks.h,
-           marking/marking_hooks.h)
+           marking/marking_hooks.h; their signals now, core/app_signals.h and
+           marking/video_questions.h, are counted the same way)
 
 usage: python3 scripts/coupling_counts.py [--list] [SRC_DIR]"""
 import collections
@@ -41,7 +42,7 @@ for f in sorted(src.rglob("*.cpp")):
 
 shared = {k: v for k, v in writers.items() if len(v) > 1}
 slots = 0
-for header in ("core/app_hooks.h", "marking/marking_hooks.h"):
+for header in ("core/app_hooks.h", "marking/marking_hooks.h", "core/app_signals.h", "marking/video_questions.h"):
     p = src / header
     if p.exists():
         slots += len(re.findall(r"std::function<", re.sub(r"//[^\n]*", "", p.read_text())))

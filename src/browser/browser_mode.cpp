@@ -63,6 +63,7 @@ bool find_and_set_lab_directory() {
 }
 
 void load_browser_window() {
+  state.browser_unavailable = false;
   if (BrowserWindow* open = browser_window()) {
     open->bring_back();
     return;
@@ -83,8 +84,7 @@ void load_browser_window() {
 }
 
 void disable_browser_mode() {
-  state.settings.browser_mode_default = false;
-  state.browser_mode = false;
+  turn_off_browser_mode();
   if (BrowserWindow* open = browser_window()) open->setEnabled(false);
   if (state.video_open) {
     refresh_video();

@@ -363,7 +363,7 @@ void BrowserWindow::open_link(const QString& path) {
 void BrowserWindow::load_history_entry(const QString& path) {
   list_->hide();
   if (path.isEmpty()) return;
-  state.browser_document_path = path;
+  set_browser_document(path);
   if (ends_with_ci(path, "htm"))
     load_document();
   else if (ends_with_ci(path, "avi"))
@@ -577,8 +577,8 @@ void BrowserWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void BrowserWindow::hand_over_video(const QString& video) {
-  state.command_line_file = normalize_path(video);
-  emit screen_requests().open_video(state.command_line_file);
+  // Opening it records it as state.command_line_file.
+  emit screen_requests().open_video(normalize_path(video));
 }
 
 void BrowserWindow::open_document_video() {

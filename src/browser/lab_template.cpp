@@ -2,6 +2,7 @@
 
 #include "browser/figure_snapshot.h"
 #include "core/experiment_state.h"
+#include "files/opening.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
@@ -145,15 +146,14 @@ bool offer_new_lab_document() {
       open_video();
       return false;
     }
-    state.video_file = n.video;
+    rename_open_video(n.video, n.name);
     if (QWidget* w = main_window()) w->setWindowTitle(CAPTION_HEAD + n.name);
-    state.video_name = n.name;
     state.figure_image_path = n.bitmap;
-    state.browser_document_path = n.document;
+    set_browser_document(n.document);
     open_video();
   }
   state.figure_image_path = n.bitmap;
-  state.browser_document_path = n.document;
+  set_browser_document(n.document);
   take_figure_snapshot(n.bitmap);
   const QString ext = extension_of(state.video_file).isEmpty() ? QStringLiteral("avi") : extension_of(state.video_file);
   if (const WriteResult w = write_lab_template(n.document, lab_template_name(current_caption()), ext); !w) {

@@ -1,7 +1,6 @@
 #include "core/child_windows.h"
 
 #include "platform/controls.h"
-#include "platform/prompt.h"
 #include "platform/twips.h"
 
 #include <QMdiArea>
@@ -90,6 +89,5 @@ void close_child_window(QWidget* content) {
   }
 }
 
-void say_not_available_yet() { message_box(QStringLiteral("This part of Zelvan-Kinetics is not available yet.")); }
 
 }  // namespace zvk

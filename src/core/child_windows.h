@@ -37,7 +37,4 @@ void set_child_rect(QWidget* content, const QRect& rect);
 // Removes and deletes a child window later (never under a running loop).
 void close_child_window(QWidget* content);
 
-// Said by a button or item whose window is not built yet, instead of doing nothing.
-void say_not_available_yet();
-
 }  // namespace zvk

@@ -1,6 +1,6 @@
 #include "core/experiment_state.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/readouts.h"
 
 #include <algorithm>
@@ -48,28 +48,23 @@ void recount_points() {
 }
 
 void reset_experiment() {
+  // Fresh parameters (scale 400, origin 0, masses 1 and 0, frames 0..0 by 1, axes
+  // unturned) at the program's default rate.
+  ExperimentParams fresh;
+  fresh.fps = state.settings.default_fps;
+  state.params = fresh;
   state.new_origin_pending = false;
-  state.params.x_origin = state.params.y_origin = 0;
-  state.params.axes_angle = 0;
-  state.params.inertia1 = state.params.inertia2 = 0;
   state.parameters_dialog_open = false;
   state.stop_requested = false;
   state.current_point_color = QColor(255, 0, 255);
-  state.params.max_frame = 0;
-  state.params.min_frame = 0;
   state.video_mode = 1;
   state.gravity = 9.8f;
-  state.params.fps = state.settings.default_fps;
   state.use_frame_times = false;
   state.new_scale_pending = false;
   state.graph_count = 0;
   state.print_copies = 1;
-  state.params.mass1 = 1;
-  state.params.mass2 = 0;
   state.video_open = false;
-  state.params.video_scale_x = state.params.video_scale_y = 400;
   state.circle_radius = 8;
-  state.params.frame_step = 1;
   state.data_index = 0;
   state.active_data_set = 1;
   // Nothing computed for an earlier video survives (a spring pass that finds no
@@ -77,7 +72,7 @@ void reset_experiment() {
   state.series.clear();
   clear_marks();
   ui_reset_panels();
-  run_hook(app_hooks().experiment_reset);
+  emit app_signals().experiment_reset();
 }
 
 }  // namespace zvk

@@ -183,6 +183,8 @@ std::map<Key, std::function<QString()>>& table() {
 
 }  // namespace
 
+void set_help_topic(int topic) { state.help_topic = topic; }
+
 void toggle_local_help() {
   if (wizard_shows_option_pages()) {
     message_box(wizard_button_help());

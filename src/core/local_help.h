@@ -11,6 +11,9 @@ namespace zvk {
 // The window name under which the main window's menu items are explained.
 inline const QString MAIN_MENU_WINDOW = QStringLiteral("PHYSICSMDI");
 
+// The topic F1 opens (help/<topic>.htm): each screen and step names its own.
+void set_help_topic(int topic);
+
 // Help - "Turn Local Help On" / "Turn Local Help Off". While the analysis wizard
 // shows its option pages it only shows the wizard's button help; else while the
 // Defaults dialog is open it only shows the dialog's help; neither switches the

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QLabel;
+
 namespace zvk {
 
 // Panel layout and readouts of a fresh experiment: basic controls shown, "Play >",
@@ -12,9 +14,12 @@ namespace zvk {
 // Step by "1", Min/Max Frame "0".
 void ui_reset_panels();
 
-// Writes one readout of the `VCRB` panel (Label1 Frame, Label8 Time, Label9 X,
-// Label10 Y, Label7 Step by, Label2 Min Frame, frame Max Frame, Label13/Label14 masses).
-void set_readout(const QString& label, const QString& text);
+// Writes one readout of the `VCRB` panel (a member of readout_panel(): set_readout(
+// readout_panel().time, ...)); nothing while it does not exist.
+void set_readout(QLabel* value, const QString& text);
+// The text of the readout named `label` (Label1 Frame, Label8 Time, Label9 X, Label10 Y,
+// Label7 Step by, Label2 Min Frame, frame Max Frame, Label13/Label14 masses), as the
+// tests read it.
 QString readout(const QString& label);
 
 // Step by, Max Frame, Mass 1, Mass 2 and Min Frame readouts from `state` (masses

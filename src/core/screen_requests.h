@@ -4,19 +4,17 @@
 // program needs that nobody answers is named at start-up, never ignored.
 #pragma once
 
-#include <QObject>
+#include "core/wired_signals.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zvk {
 
-class ScreenRequests : public QObject {
+class ScreenRequests : public WiredSignals {
   Q_OBJECT
  public:
-  using QObject::QObject;
-
-  // The names of the signals below that have no receiver (empty when all are wired).
-  QStringList unanswered() const;
+  using WiredSignals::WiredSignals;
 
  signals:
   // "Video Analysis" of the wizard (its panel or its lower button) and the way back

@@ -218,6 +218,19 @@ namespace {
 bool session_browser_mode_kept = false;
 }
 
+void set_browser_mode(bool on) { state.browser_mode = on; }
+
+void turn_off_browser_mode() {
+  set_browser_mode_default(false);
+  state.browser_mode = false;
+}
+
+void set_browser_mode_default(bool on) { state.settings.browser_mode_default = on; }
+
+void set_advanced_interface(bool on) { state.settings.advanced_interface = on; }
+
+void set_max_points(int points) { state.settings.max_points = points; }
+
 void keep_session_browser_mode() { session_browser_mode_kept = true; }
 
 bool write_settings() {

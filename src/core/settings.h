@@ -80,6 +80,16 @@ bool write_settings();
 // the Defaults dialog still switch it.
 void keep_session_browser_mode();
 
+// The settings and the session's browser mode change through these (the Defaults
+// dialog, the browser, opening a video): browser mode for this session; browser mode
+// off for the session and as the default; browser mode as the default; the advanced
+// interface; the largest number of points (the arrays are the caller's business).
+void set_browser_mode(bool on);
+void turn_off_browser_mode();
+void set_browser_mode_default(bool on);
+void set_advanced_interface(bool on);
+void set_max_points(int points);
+
 // The caption of the main window's menu action `video_stretch` for state.settings.zoom_mode:
 // "Stretch to Window", "Zoom 1x", "Zoom 0.5x", "Zoom 2x". Nothing when the action
 // does not exist.

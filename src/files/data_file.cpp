@@ -1,9 +1,12 @@
 #include "files/data_file.h"
 
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "core/text_items.h"
-#include "platform/app_paths.h"
+#include "marking/marking.h"
+#include "marking/scale_origin.h"
+#include "platform//app_paths.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
@@ -246,26 +249,24 @@ void apply_record(const DataParseResult& result) {
   const std::size_t n = std::min({r.points.size(), state.t_values.size(), state.x1_values.size(),
                                   state.y1_values.size(), state.x2_values.size(), state.y2_values.size()});
   for (std::size_t i = 0; i < n; ++i) {
-    state.t_values[i] = r.points[i].t;
-    state.x1_values[i] = r.points[i].x1;
-    state.y1_values[i] = r.points[i].y1;
-    state.x2_values[i] = r.points[i].x2;
-    state.y2_values[i] = r.points[i].y2;
+    set_point_time(i, r.points[i].t);
+    load_point_marks(i, r.points[i].x1, r.points[i].y1, r.points[i].x2, r.points[i].y2);
   }
   if (!result.parameters_read) return;
   show_parameter_readouts();
   if (r.older_layout && r.button_captions.size() == 5) {
-    const char* buttons[5] = {"Command6", "Command7", "stepby", "minimum_frame", "Maximum_Frame"};
-    for (int i = 0; i < 5; ++i)
-      set_control_text(QStringLiteral("VCRB"), QString::fromLatin1(buttons[i]), r.button_captions[i]);
+    const ReadoutPanel& p = readout_panel();
+    QPushButton* const buttons[5] = {p.mass1_button, p.mass2_button, p.step_by_button, p.min_frame_button,
+                                     p.max_frame_button};
+    for (int i = 0; i < 5; ++i) set_text(buttons[i], r.button_captions[i]);
     if (result.inertia1_read && r.button_captions[1] == QLatin1String("I (kgm^2)"))
-      set_control_text(QStringLiteral("VCRB"), QStringLiteral("Command7"), QStringLiteral("Mass 2 (kg)"));
+      set_text(readout_panel().mass2_button, QStringLiteral("Mass 2 (kg)"));
   }
 }
 
 void failed_read_defaults() {
-  state.params.video_scale_x = state.params.video_scale_y = 400;
-  state.params.x_origin = state.params.y_origin = 0;
+  set_video_scale(400);
+  set_origin_values(0, 0);
 }
 
 }  // namespace
@@ -330,12 +331,12 @@ DataFileOutcome read_data_file(const QString& path) {
         apply_record(result);
         state.data_file_path = path;
         if (state.t_values.size() > 1 && state.t_values[1] - state.t_values[0] > 0)
-          state.params.fps = static_cast<float>(state.params.frame_step / (state.t_values[1] - state.t_values[0]));
+          set_frame_rate(static_cast<float>(state.params.frame_step / (state.t_values[1] - state.t_values[0])));
         return DataFileOutcome::Read;
       case DataReadStatus::Truncated:
         apply_record(result);
         if (result.parameters_read) state.data_file_path = path;
-        state.params.x_origin = state.params.y_origin = 0;
+        set_origin_values(0, 0);
         outcome = DataFileOutcome::Truncated;
         break;
       case DataReadStatus::Refused:

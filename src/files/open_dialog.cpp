@@ -349,7 +349,7 @@ void retrieve_data_file(const QString& path) {
     // Saved with each frame's own time: go on that way, at the rate the video opened
     // with (the first interval of uneven frames is no measure of it).
     state.use_frame_times = true;
-    state.params.fps = fps_before;
+    set_frame_rate(fps_before);
   }
   if (state.video_open) seek_to_min_frame();
   apply_and_refresh();
@@ -424,6 +424,12 @@ class VideoFileOptions : public ChildDialog {
 };
 
 }  // namespace
+
+void start_open_video_choice() {
+  state.options_done = false;
+  state.capture_chosen = false;
+  state.open_chosen = true;
+}
 
 void video_file_options(std::function<void()> done) {
   if (ChildDialog* old = find_dialog(QStringLiteral("video_file_options"))) old->unload();

@@ -40,5 +40,7 @@ void retrieve_data_file(const QString& path);
 // state.options_done (Cancel clears open_chosen and capture_chosen), close the
 // window and then call `done`.
 void video_file_options(std::function<void()> done);
+// The choices as Open Video File starts: open an existing file, not answered yet.
+void start_open_video_choice();
 
 }  // namespace zvk

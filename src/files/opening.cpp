@@ -1,5 +1,7 @@
 #include "files/opening.h"
 
+#include "core/control_panels.h"
+#include "core/local_help.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -10,7 +12,8 @@
 #include "files/project_open.h"
 #include "files/project_window.h"
 #include "files/save_dialogs.h"
-#include "platform/app_paths.h"
+#include "marking/scale_origin.h"
+#include "platform//app_paths.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
@@ -164,7 +167,7 @@ OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path) {
     apply_older_parameters(p);
     if (p.status == ParamTextStatus::Unreadable) outcome = OlderFileOutcome::Unreadable;
   }
-  if (outcome != OlderFileOutcome::Read) state.params.video_scale_x = state.params.video_scale_y = 400;
+  if (outcome != OlderFileOutcome::Read) set_video_scale(400);
   clamp_frame_range();
   apply_video_geometry();
   return outcome;
@@ -181,6 +184,13 @@ void set_video_names(const VideoNames& names) {
   state.data_file_path = names.data_file_path;
   state.lab_document_path = names.lab_document_path;
 }
+
+void rename_open_video(const QString& video, const QString& name) {
+  state.video_file = video;
+  state.video_name = name;
+}
+
+void set_browser_document(const QString& path) { state.browser_document_path = path; }
 
 void open_video_by_path() {
   if (is_tracker_project_path(state.command_line_file)) {
@@ -221,9 +231,7 @@ void offer_video_rate() {
   const double rate = video_backend().stream_info("physicsvideo").fps;
   if (!rate_differs(rate, state.settings.default_fps)) return;
   if (message_box(rate_question(rate, state.settings.default_fps), Buttons::YesNo) != Answer::Yes) return;
-  state.previous_fps = state.params.fps;
-  state.params.fps = static_cast<float>(rate);
-  rescale_times();
+  change_frame_rate(static_cast<float>(rate));
   update_readouts();
 }
 
@@ -239,21 +247,13 @@ void note_uneven_timing() {
 void apply_default_parameters() { apply_default_parameters(true); }
 
 void apply_default_parameters(bool announce) {
-  state.params.max_frame = state.last_frame;
-  set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
+  set_max_frame_to(state.last_frame);
+  set_readout(readout_panel().max_frame, QString::number(state.params.max_frame));
   clamp_frame_range();
-  state.settings.advanced_interface = true;
-  state.help_topic = 10;
+  set_advanced_interface(true);
+  set_help_topic(10);
   arrange_readouts();
-  const QString vcr = QStringLiteral("VCR");
-  set_play_caption(true);
-  state.stop_requested = true;
-  set_control_enabled(vcr, QStringLiteral("Command6"), false);
-  show_advanced_controls();
-  set_control_enabled(vcr, QStringLiteral("Command2"), true);
-  set_control_enabled(vcr, QStringLiteral("Command24"), true);
-  set_control_enabled(vcr, QStringLiteral("Command3"), false);
-  set_control_enabled(vcr, QStringLiteral("Command23"), false);
+  show_advanced_controls_stopped();
   if (announce)
     message_box(QStringLiteral("Experimental parameters could not be found.  Default parameters will be used."));
   offer_video_rate();

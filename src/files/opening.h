@@ -83,6 +83,10 @@ void note_uneven_timing();
 // Sets the caption, video_name, data_file_path and lab_document_path of a video: both
 // ways of opening use it.
 void set_video_names(const VideoNames& names);
+// The open video now lives at `video` under `name` (a lab's own copy of it).
+void rename_open_video(const QString& video, const QString& name);
+// The lab document of this experiment, the one the browser shows.
+void set_browser_document(const QString& path);
 
 // Closes what belongs to the previous experiment before a new video opens: a running
 // play loop, the experimental parameters window, the browser window and the video

@@ -2,10 +2,12 @@
 
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "core/settings.h"
 #include "files/data_file.h"
 #include "files/opening.h"
 #include "files/project_open.h"
 #include "files/tracker_import.h"
+#include "marking/marking.h"
 #include "platform/app_paths.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
@@ -106,18 +108,15 @@ bool open_tracker_project(const QString& path) {
 
   const int points = int(run.record.points.size());
   if (points - 1 > state.settings.max_points) {
-    state.settings.max_points = points - 1;  // this session only: the settings file keeps its value
+    set_max_points(points - 1);  // this session only: the settings file keeps its value
     resize_data_arrays();
   }
   state.params = run.record.params;
   recount_points();
   for (int i = 0; i < points && i < int(state.x1_values.size()); ++i) {
     const DataPoint& d = run.record.points[std::size_t(i)];
-    state.t_values[std::size_t(i)] = d.t;
-    state.x1_values[std::size_t(i)] = d.x1;
-    state.y1_values[std::size_t(i)] = d.y1;
-    state.x2_values[std::size_t(i)] = d.x2;
-    state.y2_values[std::size_t(i)] = d.y2;
+    set_point_time(std::size_t(i), d.t);
+    load_point_marks(std::size_t(i), d.x1, d.y1, d.x2, d.y2);
   }
   clamp_frame_range();
   show_parameter_readouts();

@@ -1,5 +1,6 @@
 #include "files/save_dialogs.h"
 
+#include "core/control_panels.h"
 #include "core/child_dialog.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
@@ -7,7 +8,6 @@
 #include "files/data_file.h"
 #include "files/opening.h"
 #include "files/project_window.h"
-#include "marking/marking_hooks.h"
 #include "marking/scale_origin.h"
 #include "platform/app_paths.h"
 #include "platform/clipboard.h"
@@ -299,7 +299,7 @@ class MassOrInertia : public ChildDialog {
     if (std::isfinite(mass) && mass >= 0 && mass <= std::numeric_limits<float>::max()) {
       float& m = object_ == 2 ? state.params.mass2 : state.params.mass1;
       m = static_cast<float>(mass);
-      set_readout(object_ == 2 ? QStringLiteral("Label14") : QStringLiteral("Label13"), format_number(m));
+      set_readout(object_ == 2 ? readout_panel().mass2 : readout_panel().mass1, format_number(m));
     }
     const double inertia = leading_number(text2_->text());
     if (std::isfinite(inertia) && inertia >= 0 && inertia <= std::numeric_limits<float>::max())
@@ -367,7 +367,6 @@ class ExpParameters : public ChildDialog {
       restore_video_window();
     };
     state.parameters_dialog_open = true;
-    marking_hooks().clear_parameter_check = [](const QString& item) { clear_parameter_check(item); };
     // As large as its controls need and centred over the video, not over the whole
     // video area: the passes that follow are worked in the video window.
     place(centred_left(PARAMS_WIDTH), centred_top(PARAMS_HEIGHT), PARAMS_WIDTH, PARAMS_HEIGHT);
@@ -422,8 +421,7 @@ class ExpParameters : public ChildDialog {
     }
     if (origin_->isChecked() && origin_->isEnabled() && !scale_->isChecked()) {
       origin_->setEnabled(false);
-      if (state.video_open) state.new_scale_pending = false;
-      start_new_origin();
+      start_new_origin();  // ends a New Scale still waiting for its points
       if (!state.new_origin_pending) done(origin_);
       return true;
     }

@@ -1,6 +1,7 @@
 #include "graphs/analysis_wizard.h"
 
 #include "analysis/kinematics.h"
+#include "core/control_panels.h"
 #include "core/child_dialog.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -14,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/twips.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 #include "video/video_commands.h"
 #include "video/video_window.h"
 
@@ -101,7 +103,12 @@ const std::array<OptionRow, 10>& options() {
   return rows;
 }
 
-// The plot boxes, in page order.
+// The plot boxes, in page order (Plot names their places).
+enum Plot {
+  plot_position, plot_velocity, plot_momentum, plot_acceleration, plot_force, plot_energy,
+  plot_angle, plot_ang_vel, plot_ang_mom, plot_ang_acc, plot_torque
+};
+
 const std::array<std::pair<const char*, const char*>, 11>& plot_boxes() {
   static const std::array<std::pair<const char*, const char*>, 11> boxes{{
       {"plot_position", "position versus time."},
@@ -136,16 +143,16 @@ class AnalysisWizard : public ChildDialog {
   // ---- Load ----------------------------------------------------------------------
   void load() {
     state.analysis_wizard_open = true;
-    set_enabled("back", false);
-    set_enabled("Command11", false);
-    set_enabled("Print_Data", false);
+    back_->setEnabled(false);
+    previous_graph_->setEnabled(false);
+    area_->setEnabled(false);
     add_child_window(this, 10, 10, MAIN_WIDTH_TWIPS - 160, MAIN_HEIGHT_TWIPS - 440);
     select_option(1);
     for (int k = 0; k < 4; ++k) hide_page(k);
     current_page_ = first_page_ = 0;
     last_page_ = 2;
     show_page(0);
-    set_enabled("back_frame", false);
+    back_page_->setEnabled(false);
     set_wizard_option_pages_test([this] { return !panel_showing_; });
   }
 
@@ -158,15 +165,15 @@ class AnalysisWizard : public ChildDialog {
   AnalysisChoices choices() const {
     AnalysisChoices c;
     c.option = option();
-    c.direction1 = direction_of("xdirection_1", "ydirection_1");
-    c.direction2 = direction_of("xdirection_2", "ydirection_2");
-    c.y_vertical = radio("yvert")->isChecked();
-    c.data2_relative_to_data1 = c.option == 9 && radio("ydirection_2")->isChecked();
+    c.direction1 = direction_of(directions1_);
+    c.direction2 = direction_of(directions2_);
+    c.y_vertical = y_vertical_->isChecked();
+    c.data2_relative_to_data1 = c.option == 9 && directions2_[1]->isChecked();
     bool* plots[] = {&c.plots.plot_position, &c.plots.plot_velocity,   &c.plots.plot_momentum,
                      &c.plots.plot_acceleration, &c.plots.plot_force,  &c.plots.plot_energy,
                      &c.plots.plot_angle,    &c.plots.plot_ang_vel,    &c.plots.plot_ang_mom,
                      &c.plots.plot_ang_acc,  &c.plots.plot_torque};
-    for (std::size_t k = 0; k < plot_boxes().size(); ++k) *plots[k] = box(plot_boxes()[k].first)->isChecked();
+    for (std::size_t k = 0; k < plots_.size(); ++k) *plots[k] = plots_[k]->isChecked();
     return c;
   }
 
@@ -222,28 +229,26 @@ class AnalysisWizard : public ChildDialog {
 
   void build_direction_page() {
     QGroupBox* page = add_page(1, 3870, 3600, QStringLiteral("DIRECTION OF MOTION"));
-    QGroupBox* f1 = frame(page, "Frame1", QStringLiteral("Object 1 is moving in the:"), 120, 360, 3630, 1500);
-    QGroupBox* f4 = frame(page, "Frame4", QStringLiteral("Object 2 is moving in the:"), 3825, 360, 3630, 1500);
-    QGroupBox* f3 = frame(page, "Frame3", QStringLiteral("Y is:"), 120, 1980, 3630, 1100);
+    QGroupBox* f1 = object1_frame_ = frame(page, "Frame1", QStringLiteral("Object 1 is moving in the:"), 120, 360, 3630, 1500);
+    QGroupBox* f4 = object2_frame_ = frame(page, "Frame4", QStringLiteral("Object 2 is moving in the:"), 3825, 360, 3630, 1500);
+    QGroupBox* f3 = y_is_frame_ = frame(page, "Frame3", QStringLiteral("Y is:"), 120, 1980, 3630, 1100);
     const char* const names1[] = {"xdirection_1", "ydirection_1", "bothdirection_1"};
     const char* const names2[] = {"xdirection_2", "ydirection_2", "bothdirection_2"};
     const QString captions[] = {QStringLiteral("X direction."), QStringLiteral("Y direction."),
                                 QStringLiteral("X and Y directions.")};
     for (int k = 0; k < 3; ++k) {
-      for (auto [f, name] : {std::pair{f1, names1[k]}, std::pair{f4, names2[k]}}) {
-        QRadioButton* b = add_radio(f, name, captions[k], 330 + 360 * k);
-        const QString n = QString::fromLatin1(name);
-        QObject::connect(b, &QRadioButton::clicked, b, [this, n] { direction_selected(n); });
-      }
+      directions1_[k] = add_radio(f1, names1[k], captions[k], 330 + 360 * k);
+      directions2_[k] = add_radio(f4, names2[k], captions[k], 330 + 360 * k);
+      for (QRadioButton* b : {directions1_[k], directions2_[k]})
+        QObject::connect(b, &QRadioButton::clicked, b, [this, b] { direction_selected(b); });
     }
-    add_radio(f3, "yhorz", QStringLiteral("horizontal."), 330)->setChecked(true);
-    add_radio(f3, "yvert", QStringLiteral("vertical."), 690);
-    radio("xdirection_1")->setChecked(true);
+    y_horizontal_ = add_radio(f3, "yhorz", QStringLiteral("horizontal."), 330);
+    y_horizontal_->setChecked(true);
+    y_vertical_ = add_radio(f3, "yvert", QStringLiteral("vertical."), 690);
+    directions1_[0]->setChecked(true);
     f4->hide();
     f3->hide();
-    on_press(f1, [this] { return explain_frame("Frame1"); });
-    on_press(f4, [this] { return explain_frame("Frame4"); });
-    on_press(f3, [this] { return explain_frame("Frame3"); });
+    for (QGroupBox* f : {f1, f4, f3}) on_press(f, [this, f] { return explain_frame(f); });
   }
 
   void build_plots_page() {
@@ -256,8 +261,9 @@ class AnalysisWizard : public ChildDialog {
       return true;
     });
     for (std::size_t k = 0; k < plot_boxes().size(); ++k)
-      place_control(new QCheckBox(QString::fromLatin1(plot_boxes()[k].second), page),
-                    QString::fromLatin1(plot_boxes()[k].first), 360, 720 + 380 * static_cast<double>(k), 4800, 330);
+      plots_[k] = place_control(new QCheckBox(QString::fromLatin1(plot_boxes()[k].second), page),
+                                QString::fromLatin1(plot_boxes()[k].first), 360, 720 + 380 * static_cast<double>(k), 4800,
+                                330);
   }
 
   QPushButton* button(QWidget* parent, const char* name, const QString& caption, double left, double top, double width,
@@ -274,23 +280,26 @@ class AnalysisWizard : public ChildDialog {
     QGroupBox* opts = frame(panel, "Frame2", QStringLiteral("Options"), 100, 2460, 2600, 1180);
     const QString steps_note = QStringLiteral(
         "  Notice that a mark moves on the small video screen as a line moves on the graph.");
-    on_click(button(video, "play", QStringLiteral("Play >"), 120, 220, 2360, 290),
+    play_ = button(video, "play", QStringLiteral("Play >"), 120, 220, 2360, 290);
+    step_ = button(video, "step", QStringLiteral("Step>>"), 120, 530, 2360, 290);
+    back_ = button(video, "back", QStringLiteral("<<Step"), 120, 840, 2360, 290);
+    on_click(play_,
              titled(QStringLiteral("Play Button"),
                     QStringLiteral("This button plays the video from the minimum frame to the maximum frame.  It then "
                                    "resets the video to the minimum frame.")),
              [this] { play_in_graph_mode(); });
-    on_click(button(video, "step", QStringLiteral("Step>>"), 120, 530, 2360, 290),
+    on_click(step_,
              titled(QStringLiteral("Step Button"),
                     QStringLiteral("Use this button to step the video foreward while in graphical analysis.") + steps_note),
              [this] { step_in_graph_mode(true); });
-    on_click(button(video, "back", QStringLiteral("<<Step"), 120, 840, 2360, 290),
+    on_click(back_,
              titled(QStringLiteral("Step Button"),
                     QStringLiteral("Use this button to step the video backward while in graphical analysis.") + steps_note),
              [this] { step_in_graph_mode(false); });
-    on_click(button(graphs, "Command3", QStringLiteral("Graph>>"), 120, 220, 1120, 290),
-             next_view_help(), [] { next_view(); });
-    on_click(button(graphs, "Command11", QStringLiteral("<<Graph"), 1360, 220, 1120, 290),
-             previous_view_help(), [] { previous_view(); });
+    next_graph_ = button(graphs, "Command3", QStringLiteral("Graph>>"), 120, 220, 1120, 290);
+    previous_graph_ = button(graphs, "Command11", QStringLiteral("<<Graph"), 1360, 220, 1120, 290);
+    on_click(next_graph_, next_view_help(), [] { next_view(); });
+    on_click(previous_graph_, previous_view_help(), [] { previous_view(); });
     // "Slope" explains itself with local help on or off.
     QPushButton* slope = button(graphs, "Command8", QStringLiteral("Slope"), 120, 530, 2360, 290);
     QObject::connect(slope, &QPushButton::clicked, slope, [] {
@@ -299,7 +308,8 @@ class AnalysisWizard : public ChildDialog {
                                  "point you want to analyze on the plot.  The errors are with 95% confidence."));
       show_view_window(graph_set().current_view);
     });
-    on_click(button(graphs, "Print_Data", QStringLiteral("Area"), 120, 840, 2360, 290),
+    area_ = button(graphs, "Print_Data", QStringLiteral("Area"), 120, 840, 2360, 290);
+    on_click(area_,
              titled(QStringLiteral("Graph Area"), QStringLiteral("Use this button calculate an area under a graph.")),
              [] { open_area_window(); });
     on_click(button(opts, "Command4", QStringLiteral("Lab Document"), 120, 220, 2360, 290),
@@ -321,7 +331,8 @@ class AnalysisWizard : public ChildDialog {
   }
 
   void build_wizard_buttons() {
-    on_click(button(this, "back_frame", QStringLiteral("Back"), 1200, BUTTONS_TOP, 1500, 420),
+    back_page_ = button(this, "back_frame", QStringLiteral("Back"), 1200, BUTTONS_TOP, 1500, 420);
+    on_click(back_page_,
              QStringLiteral("Use this button to go to the previous option window."), [this] { back(); });
     on_click(button(this, "next_frame", QStringLiteral("Next"), 2900, BUTTONS_TOP, 1500, 420),
              QStringLiteral("After selecting an option, use this button to go to the next option window."),
@@ -342,15 +353,9 @@ class AnalysisWizard : public ChildDialog {
   }
 
   // ---- Controls ------------------------------------------------------------------
-  QRadioButton* radio(const char* name) const { return findChild<QRadioButton*>(QString::fromLatin1(name)); }
-  QCheckBox* box(const char* name) const { return findChild<QCheckBox*>(QString::fromLatin1(name)); }
-  QGroupBox* group(const char* name) const { return findChild<QGroupBox*>(QString::fromLatin1(name)); }
-  void set_enabled(const char* name, bool enabled) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(enabled);
-  }
-  Direction direction_of(const char* x, const char* y) const {
-    if (radio(x)->isChecked()) return Direction::X;
-    if (radio(y)->isChecked()) return Direction::Y;
+  static Direction direction_of(const std::array<QRadioButton*, 3>& buttons) {
+    if (buttons[0]->isChecked()) return Direction::X;
+    if (buttons[1]->isChecked()) return Direction::Y;
     return Direction::XY;
   }
   void set_back_color(const QColor& color) {
@@ -375,50 +380,50 @@ class AnalysisWizard : public ChildDialog {
   bool page_enabled(int k) const { return pages_[k]->isEnabled(); }
 
   // ---- Options and their defaults ---------------------------------------------------
-  void select_direction(const char* name) {
-    radio(name)->setChecked(true);
-    direction_selected(QString::fromLatin1(name));
+  void select_direction(QRadioButton* b) {
+    b->setChecked(true);
+    direction_selected(b);
   }
 
   void reset_choices() {
-    radio("bothdirection_2")->setVisible(true);
-    radio("bothdirection_2")->setEnabled(true);
+    directions2_[2]->setVisible(true);
+    directions2_[2]->setEnabled(true);
     // Only one button of a frame can be set: setting the X buttons clears the others.
-    select_direction("xdirection_1");
-    select_direction("xdirection_2");
+    select_direction(directions1_[0]);
+    select_direction(directions2_[0]);
     pages_[1]->setEnabled(true);
     pages_[1]->setTitle(QStringLiteral("DIRECTION OF MOTION"));
     set_page_width(1, 3870);
-    group("Frame1")->setTitle(QStringLiteral("Object 1 is moving in the:"));
-    group("Frame4")->setTitle(QStringLiteral("Object 2 is moving in the:"));
-    group("Frame4")->hide();
-    radio("xdirection_2")->setText(QStringLiteral("X direction."));
-    radio("ydirection_2")->setText(QStringLiteral("Y direction."));
-    for (const auto& [name, caption] : plot_boxes()) {
-      box(name)->setEnabled(false);
-      box(name)->setChecked(false);
+    object1_frame_->setTitle(QStringLiteral("Object 1 is moving in the:"));
+    object2_frame_->setTitle(QStringLiteral("Object 2 is moving in the:"));
+    object2_frame_->hide();
+    directions2_[0]->setText(QStringLiteral("X direction."));
+    directions2_[1]->setText(QStringLiteral("Y direction."));
+    for (QCheckBox* b : plots_) {
+      b->setEnabled(false);
+      b->setChecked(false);
     }
   }
 
-  void enable_boxes(std::initializer_list<const char*> names, bool enabled = true) {
-    for (const char* n : names) box(n)->setEnabled(enabled);
+  void enable_boxes(std::initializer_list<Plot> plots, bool enabled = true) {
+    for (Plot p : plots) plots_[p]->setEnabled(enabled);
   }
 
   void translation_set() {
-    enable_boxes({"plot_position", "plot_velocity", "plot_acceleration", "plot_momentum", "plot_force", "plot_energy"});
+    enable_boxes({plot_position, plot_velocity, plot_acceleration, plot_momentum, plot_force, plot_energy});
   }
 
   void rotation_set() {
-    group("Frame1")->setTitle(QStringLiteral("The C.M. is moving in the:"));
-    enable_boxes({"plot_angle", "plot_ang_vel", "plot_ang_acc", "plot_position", "plot_velocity", "plot_acceleration"});
-    if (state.params.inertia1 > 0) enable_boxes({"plot_ang_mom", "plot_torque", "plot_energy"});
-    if (state.params.mass1 > 0) enable_boxes({"plot_momentum", "plot_force"});
+    object1_frame_->setTitle(QStringLiteral("The C.M. is moving in the:"));
+    enable_boxes({plot_angle, plot_ang_vel, plot_ang_acc, plot_position, plot_velocity, plot_acceleration});
+    if (state.params.inertia1 > 0) enable_boxes({plot_ang_mom, plot_torque, plot_energy});
+    if (state.params.mass1 > 0) enable_boxes({plot_momentum, plot_force});
   }
 
   void two_objects_page() {
     set_page_width(1, 7575);
-    group("Frame4")->show();
-    select_direction("xdirection_2");
+    object2_frame_->show();
+    select_direction(directions2_[0]);
   }
 
   void select_option(int number) {
@@ -431,18 +436,18 @@ class AnalysisWizard : public ChildDialog {
       case 2:
       case 3:
         translation_set();
-        if (state.params.mass2 <= 0) enable_boxes({"plot_momentum", "plot_force", "plot_energy"}, false);
+        if (state.params.mass2 <= 0) enable_boxes({plot_momentum, plot_force, plot_energy}, false);
         two_objects_page();
         break;
       case 4:
         rotation_set();
-        group("Frame4")->setTitle(QStringLiteral("The point is moving in the:"));
+        object2_frame_->setTitle(QStringLiteral("The point is moving in the:"));
         two_objects_page();
         break;
       case 5:
         rotation_set();
-        select_direction("bothdirection_1");
-        enable_boxes({"plot_force", "plot_momentum"}, false);
+        select_direction(directions1_[2]);
+        enable_boxes({plot_force, plot_momentum}, false);
         pages_[1]->setEnabled(false);
         break;
       case 6:
@@ -450,27 +455,27 @@ class AnalysisWizard : public ChildDialog {
         break;
       case 7:
       case 8:
-        enable_boxes({"plot_position", "plot_angle", "plot_velocity", "plot_acceleration", "plot_momentum",
-                      "plot_force", "plot_energy"});
-        select_direction(number == 7 ? "xdirection_1" : "ydirection_1");
+        enable_boxes({plot_position, plot_angle, plot_velocity, plot_acceleration, plot_momentum,
+                      plot_force, plot_energy});
+        select_direction(number == 7 ? directions1_[0] : directions1_[1]);
         pages_[1]->setEnabled(false);
         break;
       case 9:
         translation_set();
-        group("Frame1")->setTitle(QStringLiteral("Calculate motion in the:"));
-        group("Frame4")->setTitle(QStringLiteral("Calculate the motion of:"));
-        radio("xdirection_2")->setText(QStringLiteral("Data1 relative to Data2."));
-        radio("ydirection_2")->setText(QStringLiteral("Data2 relative to Data1."));
-        radio("bothdirection_2")->setVisible(false);
-        radio("bothdirection_2")->setEnabled(false);
+        object1_frame_->setTitle(QStringLiteral("Calculate motion in the:"));
+        object2_frame_->setTitle(QStringLiteral("Calculate the motion of:"));
+        directions2_[0]->setText(QStringLiteral("Data1 relative to Data2."));
+        directions2_[1]->setText(QStringLiteral("Data2 relative to Data1."));
+        directions2_[2]->setVisible(false);
+        directions2_[2]->setEnabled(false);
         pages_[1]->setTitle(QStringLiteral("RELATIVE MOTION"));
         two_objects_page();
         break;
       case 10:
         rotation_set();
-        enable_boxes({"plot_ang_mom", "plot_torque", "plot_energy"}, false);
-        if (state.params.inertia2 > 0) enable_boxes({"plot_ang_mom", "plot_torque", "plot_energy"});
-        enable_boxes({"plot_momentum", "plot_force", "plot_velocity", "plot_position", "plot_acceleration"}, false);
+        enable_boxes({plot_ang_mom, plot_torque, plot_energy}, false);
+        if (state.params.inertia2 > 0) enable_boxes({plot_ang_mom, plot_torque, plot_energy});
+        enable_boxes({plot_momentum, plot_force, plot_velocity, plot_position, plot_acceleration}, false);
         pages_[1]->setEnabled(false);
         break;
       default:
@@ -479,50 +484,48 @@ class AnalysisWizard : public ChildDialog {
   }
 
   // The "Y is:" frame follows the direction buttons.
-  void direction_selected(const QString& name) {
+  void direction_selected(const QRadioButton* b) {
     const bool relative = option() == 9;
-    auto y_is = [this](bool shown) { group("Frame3")->setVisible(shown); };
+    auto y_is = [this](bool shown) { y_is_frame_->setVisible(shown); };
     auto horizontal = [this, &y_is] {
       y_is(false);
-      radio("yhorz")->setChecked(true);
+      y_horizontal_->setChecked(true);
     };
-    if (name == QLatin1String("ydirection_1") || name == QLatin1String("bothdirection_1") ||
-        name == QLatin1String("bothdirection_2")) {
+    if (b == directions1_[1] || b == directions1_[2] || b == directions2_[2]) {
       y_is(true);
-    } else if (name == QLatin1String("ydirection_2")) {
+    } else if (b == directions2_[1]) {
       if (!relative) y_is(true);
-    } else if (name == QLatin1String("xdirection_1")) {
-      if (relative || radio("xdirection_2")->isChecked()) horizontal();
-    } else if (name == QLatin1String("xdirection_2")) {
-      if (!relative && radio("xdirection_1")->isChecked()) horizontal();
+    } else if (b == directions1_[0]) {
+      if (relative || directions2_[0]->isChecked()) horizontal();
+    } else if (b == directions2_[0]) {
+      if (!relative && directions1_[0]->isChecked()) horizontal();
     }
   }
 
-  bool explain_frame(const char* name) {
-    const QString f = QString::fromLatin1(name);
+  bool explain_frame(const QGroupBox* f) {
     const bool relative = option() == 9;
     const QString x = QStringLiteral("X direction."), y = QStringLiteral("Y direction."),
                   xy = QStringLiteral("X and Y directions.");
     QList<std::pair<QString, QString>> entries;
-    if (f == QLatin1String("Frame1") && !relative) {
+    if (f == object1_frame_ && !relative) {
       entries = {{x, QStringLiteral("If Data Set 1 (the red/blue circles) indicate horizontal motion only on the video "
                                     "screen, then select this option.")},
                  {y, QStringLiteral("If Data Set 1 (the red/blue circles) indicate vertical motion only on the video "
                                     "screen, then select this option.")},
                  {xy, QStringLiteral("If Data Set 1 (the red/blue circles) indicate both horizontal and vertical motion "
                                      "across the screen, then select this option.")}};
-    } else if (f == QLatin1String("Frame1")) {
+    } else if (f == object1_frame_) {
       entries = {{x, QStringLiteral("Use this option to calculate relative motion in the x direction only.")},
                  {y, QStringLiteral("Use this option to calculate relative motion in the y direction only.")},
                  {xy, QStringLiteral("Use this option to calculate relative motion in both the x and y directions.")}};
-    } else if (f == QLatin1String("Frame4") && !relative) {
+    } else if (f == object2_frame_ && !relative) {
       entries = {{x, QStringLiteral("If Data Set 2 (the green/yellow circles) indicate horizontal motion only on the "
                                     "video screen, then select this option.")},
                  {y, QStringLiteral("If Data Set 2 (the green/yellow circles) indicate vertical motion only on the video "
                                     "screen, then select this option.")},
                  {xy, QStringLiteral("If Data Set 2 (the green/yellow circles) indicate both horizontal and vertical "
                                      "motion across the screen, then select this option.")}};
-    } else if (f == QLatin1String("Frame4")) {
+    } else if (f == object2_frame_) {
       entries = {{QStringLiteral("Data1 relative to Data2."),
                   QStringLiteral("Use this option to calculate relative motion of Data Set 1 (red/blue) with respect "
                                  "to Data Set 2 (green/yellow).")},
@@ -540,7 +543,7 @@ class AnalysisWizard : public ChildDialog {
                   QStringLiteral("This option is only important for energy plots.  Gravitational potential energy will "
                                  "not be calculated unless you select Y is vertical.")}};
     }
-    QStringList lines{group(name)->title()};
+    QStringList lines{f->title()};
     for (const auto& [head, text] : entries) lines << QString() << head << text;
     message_box(message_lines(lines));
     return true;
@@ -550,7 +553,7 @@ class AnalysisWizard : public ChildDialog {
   void next() {
     if (current_page_ == last_page_) {
       bool any = false;
-      for (const auto& [name, caption] : plot_boxes()) any = any || box(name)->isChecked();
+      for (const QCheckBox* b : plots_) any = any || b->isChecked();
       if (!any) {
         message_box(QStringLiteral("Check at least one box."));
         return;
@@ -566,13 +569,13 @@ class AnalysisWizard : public ChildDialog {
     while (current_page_ < last_page_) {
       hide_page(current_page_);
       ++current_page_;
-      state.help_topic = current_page_ == 1 ? 100 : 200;
+      set_help_topic(current_page_ == 1 ? 100 : 200);
       if (page_enabled(current_page_)) {
         show_page(current_page_);
         break;
       }
     }
-    set_enabled("back_frame", current_page_ > 0);
+    back_page_->setEnabled(current_page_ > 0);
   }
 
   void back() {
@@ -584,9 +587,9 @@ class AnalysisWizard : public ChildDialog {
         break;
       }
     }
-    set_enabled("back_frame", current_page_ > 0);
+    back_page_->setEnabled(current_page_ > 0);
     static const int topics[] = {12, 100, 200};
-    state.help_topic = topics[current_page_];
+    set_help_topic(topics[current_page_]);
   }
 
   void check_for_missing_point() {
@@ -606,15 +609,13 @@ class AnalysisWizard : public ChildDialog {
     if (!m.found) return;
     message_box(m.message);
     missing_point_found = true;
-    state.active_data_set = m.active_data_set;
-    set_control_text(QStringLiteral("VCR"), QStringLiteral("Object"), m.object_caption);
+    show_data_set(m.active_data_set);
   }
 
   // Back to the video screen at the missing point, with its data set active.
   void return_to_missing_point() {
-    state.help_topic = state.settings.advanced_interface ? 10 : 2;
-    state.play_from = state.play_to = missing_point_frame;
-    play_range();
+    set_help_topic(state.settings.advanced_interface ? 10 : 2);
+    play_frames(missing_point_frame, missing_point_frame);
     update_data_index();
     emit screen_requests().video_analysis();
   }
@@ -630,16 +631,16 @@ class AnalysisWizard : public ChildDialog {
     panel->move((width() - panel->width()) / 2, twips_to_px(200));
     panel->raise();
     panel_showing_ = true;
-    set_enabled("Command3", true);
-    set_enabled("Command11", false);
+    next_graph_->setEnabled(true);
+    previous_graph_->setEnabled(false);
     set_view_buttons_sink([this](const ViewButtons& b) {
-      set_enabled("Command3", b.next);
-      set_enabled("Command11", b.previous);
-      set_enabled("Print_Data", b.area);
+      next_graph_->setEnabled(b.next);
+      previous_graph_->setEnabled(b.previous);
+      area_->setEnabled(b.area);
     });
     recompute_analysis();
     build_view_menus();
-    state.help_topic = 14;
+    set_help_topic(14);
     if (VideoWindow* v = video_window()) {
       set_child_geometry(v, MAIN_WIDTH_TWIPS - PANEL_WIDTH, 0, PANEL_WIDTH, 2250);
       if (QWidget* f = v->parentWidget()) f->raise();
@@ -654,8 +655,8 @@ class AnalysisWizard : public ChildDialog {
  public:
   void back_to_plots_page() {
     if (!panel_showing_) return;
-    set_enabled("Command3", true);
-    set_enabled("Command11", false);
+    next_graph_->setEnabled(true);
+    previous_graph_->setEnabled(false);
     set_view_buttons_sink({});
     close_area_window();
     close_graph_windows();
@@ -667,28 +668,30 @@ class AnalysisWizard : public ChildDialog {
     if (QWidget* f = parentWidget()) f->raise();
     current_page_ = last_page_;
     show_page(2);
-    state.help_topic = 200;
+    set_help_topic(200);
   }
 
   void sync_steps() {
     const auto& p = state.params;
-    set_enabled("step", state.current_frame + p.frame_step <= p.max_frame);
-    set_enabled("back", state.current_frame - p.frame_step >= p.min_frame);
+    step_->setEnabled(state.current_frame + p.frame_step <= p.max_frame);
+    back_->setEnabled(state.current_frame - p.frame_step >= p.min_frame);
   }
+
+  void enable_step(bool forward, bool enabled) { (forward ? step_ : back_)->setEnabled(enabled); }
 
  private:
   // Part of graph mode: the video steps and the time lines follow.
   void step_in_graph_mode(bool forward) {
     clear_persistent_image();
     set_busy_pointer(true);
-    set_enabled(forward ? "back" : "step", true);
+    enable_step(!forward, true);
     if (forward) step_forward();
     else step_back();
     update_data_index();
     redraw_overlay();
     const auto& p = state.params;
-    if (forward && p.max_frame < state.current_frame + p.frame_step) set_enabled("step", false);
-    if (!forward && p.min_frame > state.current_frame - p.frame_step) set_enabled("back", false);
+    if (forward && p.max_frame < state.current_frame + p.frame_step) step_->setEnabled(false);
+    if (!forward && p.min_frame > state.current_frame - p.frame_step) back_->setEnabled(false);
     set_busy_pointer(false);
     focus_current_view();
   }
@@ -696,21 +699,31 @@ class AnalysisWizard : public ChildDialog {
   void play_in_graph_mode() {
     clear_persistent_image();
     set_busy_pointer(true);
-    for (const char* b : {"play", "back", "step"}) set_enabled(b, false);
+    for (QPushButton* b : {play_, back_, step_}) b->setEnabled(false);
     seek_to_min_frame();
     play_range_by_steps();
     seek_to_min_frame();
     update_data_index();
     if (state.settings.video_problems) refresh_video();
     redraw_overlay();
-    set_enabled("play", true);
-    set_enabled("step", true);
+    play_->setEnabled(true);
+    step_->setEnabled(true);
     set_busy_pointer(false);
     focus_current_view();
   }
 
   std::array<QGroupBox*, 4> pages_{};
   std::array<QRadioButton*, 10> option_buttons_{};
+  // The direction page: its three frames, each object's "X direction.", "Y
+  // direction.", "X and Y directions." and "Y is:" horizontal / vertical.
+  QGroupBox *object1_frame_ = nullptr, *object2_frame_ = nullptr, *y_is_frame_ = nullptr;
+  std::array<QRadioButton*, 3> directions1_{}, directions2_{};
+  QRadioButton *y_horizontal_ = nullptr, *y_vertical_ = nullptr;
+  // The plots page's boxes, in plot_boxes() order.
+  std::array<QCheckBox*, 11> plots_{};
+  // The button panel and the wizard's "Back".
+  QPushButton *play_ = nullptr, *step_ = nullptr, *back_ = nullptr, *next_graph_ = nullptr,
+              *previous_graph_ = nullptr, *area_ = nullptr, *back_page_ = nullptr;
   int current_page_ = 0, first_page_ = 0, last_page_ = 2;
   bool panel_showing_ = false;
   QRect saved_;
@@ -748,6 +761,10 @@ QWidget* analysis_wizard() { return wizard().data(); }
 
 void return_to_plots_page() {
   if (AnalysisWizard* w = wizard().data()) w->back_to_plots_page();
+}
+
+void enable_panel_step(bool forward, bool enabled) {
+  if (AnalysisWizard* w = wizard().data()) w->enable_step(forward, enabled);
 }
 
 void sync_panel_step_buttons() {

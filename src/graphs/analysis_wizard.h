@@ -27,6 +27,8 @@ AnalysisChoices wizard_choices();
 void return_to_plots_page();
 // The panel's "Step>>" and "<<Step" as the frame and the range allow.
 void sync_panel_step_buttons();
+// The panel's "Step>>" (forward) or "<<Step" enabled or not; nothing without the wizard.
+void enable_panel_step(bool forward, bool enabled);
 
 // The page in view: 0..2, or 3 for the graph-mode button panel; -1 without a wizard.
 int wizard_page();

@@ -277,9 +277,9 @@ const DataTable& current_data_table() {
 
 QString current_data_table_text() {
   QStringList lines;
-  if (QWidget* cover = cover_sheet_window()) {
+  if (cover_sheet_window()) {
     for (int k = 0; k <= 5; ++k) {
-      auto* l = cover->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(k));
+      QLabel* l = cover_sheet_line(k);
       if (!l) continue;
       if (k >= 2 && l->isHidden()) continue;
       lines << l->text();

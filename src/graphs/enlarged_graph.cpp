@@ -31,9 +31,8 @@ constexpr double TEMP_WIDTH_TWIPS = 10000, TEMP_HEIGHT_TWIPS = 8800;
 bool printing() { return state.print_mode || graph_set().print_mode; }
 
 // The graph window's four menus (its menu bar stays hidden; the main window mirrors it).
-void show_window_menus(QWidget* graph, bool shown) {
-  if (!graph) return;
-  if (auto* bar = graph->findChild<QMenuBar*>(QStringLiteral("plots_menus"))) {
+void show_window_menus(int k, bool shown) {
+  if (QMenuBar* bar = graph_menu_bar(k)) {
     for (QAction* a : bar->actions()) a->setVisible(shown);
   }
 }
@@ -65,7 +64,7 @@ class EnlargedGraph : public QWidget {
     state.enlarged_graph_open = false;
     if (printing()) return;
     QWidget* graph = graph_window(index_);
-    show_window_menus(graph, true);
+    show_window_menus(index_, true);
     emit screen_requests().enlarged_graph(false);
     if (graph) graph->setFocus();
   }
@@ -99,7 +98,7 @@ QLabel* add_label(QWidget* temp, const QString& name, const QString& text, bool 
 
 void open_enlarged_graph(int k) {
   QWidget* graph = graph_window(k);
-  QWidget* picture = graph ? graph->findChild<QWidget*>(QStringLiteral("Picture1")) : nullptr;
+  QWidget* picture = graph_plot_area(k);
   if (!picture) return;
   close_enlarged_graph();
 
@@ -187,7 +186,7 @@ void open_enlarged_graph(int k) {
   }
 
   // Its menus and the main window's hide while it shows.
-  show_window_menus(graph, false);
+  show_window_menus(k, false);
   temp->show();
   temp->raise();
   temp->activateWindow();

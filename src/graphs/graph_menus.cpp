@@ -1,6 +1,6 @@
 #include "graphs/graph_menus.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/number_format.h"
@@ -163,7 +163,7 @@ constexpr double COPY_WIDTH = 0.6, COPY_HEIGHT = 0.5;
 QImage graph_copy_picture(int k) {
   QWidget* w = graph_window(k);
   auto* surface = dynamic_cast<PainterSurface*>(graph_plot_surface(k));
-  QWidget* picture = w ? w->findChild<QWidget*>(QStringLiteral("Picture1")) : nullptr;
+  QWidget* picture = graph_plot_area(k);
   if (!w || !surface || !picture) return {};
   auto label = [w](const QString& name) { return w->findChild<QLabel*>(name); };
 
@@ -275,13 +275,11 @@ void change_spring_constant(int k) {
   const double value = leading_number(*answer);
   if (!(value > 0) || !std::isfinite(value)) return;
   state.series.spring_constant = static_cast<float>(value);
-  if (QWidget* cover = cover_sheet_window()) {
-    if (auto* line = cover->findChild<QLabel*>(QStringLiteral("Label1_3"))) {
-      line->setText(QStringLiteral("The spring constant (k) is about ") + cover_number(value) +
-                    QStringLiteral(" N/m."));
-      line->adjustSize();
-      line->show();
-    }
+  if (QLabel* line = cover_sheet_line(3)) {
+    line->setText(QStringLiteral("The spring constant (k) is about ") + cover_number(value) +
+                  QStringLiteral(" N/m."));
+    line->adjustSize();
+    line->show();
   }
   // Only this window: the stored series, the data table and the other graphs keep the
   // constant of the last analysis.
@@ -304,7 +302,7 @@ void show_item(QMenuBar* bar, const QString& name, bool shown) {
 
 }  // namespace
 
-void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
+QMenu* add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
   show_item(bar, QStringLiteral("plots_tools_calculator"), !graph_set().calculator_path.isEmpty());
   show_item(bar, QStringLiteral("plots_tools_spring_constant"), is_spring_energy_graph(record));
 
@@ -321,9 +319,9 @@ void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
     QObject::connect(a, &QAction::triggered, a, [name, main_item] {
       if (explain_in_local_help(PLOTS_WINDOW, name)) return;
       if (main_item == QLatin1String("options_print")) {
-        run_hook(app_hooks().open_print_form);
-      } else if (app_hooks().run_main_menu_item) {
-        app_hooks().run_main_menu_item(main_item);
+        emit app_signals().open_print_form();
+      } else {
+        emit app_signals().run_main_menu_item(main_item);
       }
     });
   }
@@ -344,7 +342,8 @@ void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record) {
   }
   QAction* about = help->addAction(QStringLiteral("About Zelvan-Kinetics"));
   about->setObjectName(QStringLiteral("plots_help_about_zelvan_kinetics"));
-  QObject::connect(about, &QAction::triggered, about, [] { run_hook(app_hooks().show_about); });
+  QObject::connect(about, &QAction::triggered, about, [] { emit app_signals().show_about(); });
+  return options;
 }
 
 void add_graph_tools_help() {

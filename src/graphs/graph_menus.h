@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QMenuBar;
 
 namespace zvk {
@@ -73,7 +74,8 @@ void apply_spring_constant(GraphRecord& g, double k, const std::vector<float>& d
 
 // A new graph window's menus after Graph Tools: Options and Help; Calculator shown
 // when a calculator was found, Spring Constant on the mass/spring energy graph.
-void add_graph_window_menus(QMenuBar* bar, const GraphRecord& record);
+// Returns the Options menu.
+QMenu* add_graph_window_menus(QMenuBar* bar, const GraphRecord& record);
 
 // The local-help texts of the items (caption, empty line, explanation), under the
 // graph window's name and the items' object names.

@@ -1,6 +1,6 @@
 #include "graphs/graph_screens.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -183,6 +183,12 @@ class GraphWindow : public QWidget {
   GraphTools& tools() { return tools_; }
   const GraphRecord& record() const { return record_; }
   GraphRecord& record() { return record_; }
+  QMenuBar* menu_bar() const { return menu_bar_; }
+  QMenu* tools_menu() const { return tools_menu_; }
+  QMenu* options_menu() const { return options_menu_; }
+  QWidget* plot_area() const { return picture_; }
+  std::vector<const QLabel*> horizontal_ticks() const { return {horz_ticks_.begin(), horz_ticks_.end()}; }
+  std::vector<const QLabel*> vertical_ticks() const { return {vert_ticks_.begin(), vert_ticks_.end()}; }
 
  private:
   QLabel* label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -195,6 +201,9 @@ class GraphWindow : public QWidget {
   QString time_caption_ = TIME_AXIS_CAPTION;
   PlotArea* picture_ = nullptr;
   QMenu* view_menu_ = nullptr;
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* tools_menu_ = nullptr;
+  QMenu* options_menu_ = nullptr;
   std::array<QLabel*, TICK_LABELS> vert_ticks_{}, horz_ticks_{};
   GraphTools tools_{GraphToolWindow{}};
 };
@@ -297,12 +306,14 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
   // The graph window's own View Graphs menu (it joins the main window's menu bar in
   // spirit: the main window shows the same items).
   auto* bar = new QMenuBar(this);
+  menu_bar_ = bar;
   bar->setObjectName(QStringLiteral("plots_menus"));
   bar->setNativeMenuBar(false);
   view_menu_ = bar->addMenu(QStringLiteral("View Graphs"));
   view_menu_->setObjectName(QStringLiteral("plots_view"));
   QMenu* tools_menu = bar->addMenu(QStringLiteral("Graph Tools"));
   tools_menu->setObjectName(QStringLiteral("plots_tools"));
+  tools_menu_ = tools_menu;
   const std::pair<const char*, void (*)(int)> tool_items[] = {
       {"Calculator", start_calculator},
       {"Copy", copy_graph},
@@ -322,7 +333,7 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
       if (const int k = window_index(this)) act(k);
     });
   }
-  add_graph_window_menus(bar, record);
+  options_menu_ = add_graph_window_menus(bar, record);
   bar->hide();
 }
 
@@ -424,6 +435,7 @@ std::vector<ViewMenuItem> GraphWindow::view_menu_items() const {
 struct Screens {
   std::vector<QPointer<GraphWindow>> windows;  // graph k at k - 1
   QPointer<QWidget> cover, table;
+  std::array<QPointer<QLabel>, 7> cover_lines;
   std::vector<ViewMenuItem> main_items;
   bool main_shown = false;
   std::function<void(const ViewButtons&)> sink;
@@ -488,7 +500,7 @@ void apply_step(const ViewStep& step) {
   GraphSet& set = graph_set();
   set.current_view = step.view;
   set.click_mode = step.click_mode;
-  if (step.help_topic) state.help_topic = *step.help_topic;
+  if (step.help_topic) set_help_topic(*step.help_topic);
   push_buttons(step.buttons);
   bring_forward(step.view);
   if (step.refresh_video) {
@@ -535,13 +547,15 @@ QWidget* open_cover_window() {
     SurfaceFont f;
     f.size = size;
     if (k != 0) f.name = QStringLiteral("Times New Roman");
-    make_label(cover, QStringLiteral("Label1_%1").arg(k), QString(), k == 0 ? 300 : 405, tops[k], 0, 0, f)->hide();
+    QLabel* line = make_label(cover, QStringLiteral("Label1_%1").arg(k), QString(), k == 0 ? 300 : 405, tops[k], 0, 0, f);
+    line->hide();
+    screens().cover_lines[static_cast<std::size_t>(k)] = line;
   }
   add_child_window(cover, 0, 0, VIEW_WIDTH_TWIPS, COVER_HEIGHT_TWIPS);
   return cover;
 }
 
-void menus_changed() { run_hook(app_hooks().view_menus_changed); }
+void menus_changed() { emit app_signals().view_menus_changed(); }
 
 }  // namespace
 
@@ -612,7 +626,7 @@ void write_cover_sheet(const CoverSheetValues& values) {
   if (!cover) return;
   const auto lines = cover_sheet_lines(values);
   for (int k = 0; k < 7; ++k) {
-    QLabel* l = cover->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(k));
+    QLabel* l = cover_sheet_line(k);
     if (!l) continue;
     l->hide();
     if (!lines[k]) continue;
@@ -671,7 +685,42 @@ void select_view(int k) {
 void set_view_buttons_sink(std::function<void(const ViewButtons&)> sink) { screens().sink = std::move(sink); }
 
 QWidget* graph_window(int k) { return window_of(k); }
+
+QMenuBar* graph_menu_bar(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->menu_bar() : nullptr;
+}
+
+QMenu* graph_tools_menu(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->tools_menu() : nullptr;
+}
+
+QMenu* graph_options_menu(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->options_menu() : nullptr;
+}
 QWidget* cover_sheet_window() { return screens().cover; }
+
+QLabel* cover_sheet_line(int k) {
+  if (k < 0 || k >= 7 || !screens().cover) return nullptr;
+  return screens().cover_lines[static_cast<std::size_t>(k)];
+}
+
+QWidget* graph_plot_area(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->plot_area() : nullptr;
+}
+
+std::vector<const QLabel*> graph_horizontal_ticks(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->horizontal_ticks() : std::vector<const QLabel*>{};
+}
+
+std::vector<const QLabel*> graph_vertical_ticks(int k) {
+  const GraphWindow* w = window_of(k);
+  return w ? w->vertical_ticks() : std::vector<const QLabel*>{};
+}
 QWidget* data_table_window() { return screens().table; }
 
 DrawingSurface* graph_plot_surface(int k) {

@@ -15,6 +15,9 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 namespace zvk {
@@ -63,7 +66,20 @@ void open_graph_window(const GraphRecord& record, int index);
 // The window of graph k (1..graph_count()), the cover sheet and the data table, or
 // nullptr.
 QWidget* graph_window(int k);
+// Graph k's own menu bar (hidden: the main window mirrors it) and its Graph Tools and
+// Options menus, or nullptr.
+QMenuBar* graph_menu_bar(int k);
+QMenu* graph_tools_menu(int k);
+QMenu* graph_options_menu(int k);
 QWidget* cover_sheet_window();
+// Line k (0 the title .. 6) of the cover sheet, or nullptr without one.
+QLabel* cover_sheet_line(int k);
+// Graph k's plot area (`Picture1`), or nullptr.
+QWidget* graph_plot_area(int k);
+// Graph k's tick labels along the horizontal and the vertical axis, in order (empty
+// without the window).
+std::vector<const QLabel*> graph_horizontal_ticks(int k);
+std::vector<const QLabel*> graph_vertical_ticks(int k);
 QWidget* data_table_window();
 // The plot area of graph k, for drawing over it (the moving time line), or nullptr.
 DrawingSurface* graph_plot_surface(int k);

@@ -1,5 +1,6 @@
 #include "graphs/graph_sync.h"
 
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "core/number_format.h"
 #include "core/readouts.h"
@@ -22,13 +23,6 @@ namespace zvk {
 
 namespace {
 
-// Enables a button of the wizard's graph-mode panel ("step" Step>>, "back" <<Step).
-void set_panel_button(const char* name, bool enabled) {
-  QWidget* w = analysis_wizard();
-  if (!w) return;
-  if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(enabled);
-}
-
 // Restores the normal pointer however the handler ends.
 struct BusyPointer {
   BusyPointer() { set_busy_pointer(true); }
@@ -36,8 +30,7 @@ struct BusyPointer {
 };
 
 void repaint_plot_area(int k) {
-  if (QWidget* w = graph_window(k))
-    if (auto* area = w->findChild<QWidget*>(QStringLiteral("Picture1"))) area->update();
+  if (QWidget* area = graph_plot_area(k)) area->update();
 }
 
 }  // namespace
@@ -70,12 +63,10 @@ void seek_current_frame() {
   if (!state.video_open) return;
   {
     BusyPointer busy;
-    state.play_from = state.play_to = state.current_frame;
-    send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
-                       QStringLiteral(" to ") + number_text(state.play_to));
+    seek_to_frame(state.current_frame);
   }
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("back"), false);
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("step"), true);
+  set_enabled(control_panel().back, false);
+  set_enabled(control_panel().step, true);
 }
 
 void show_point_frame(int k, int first_index) {
@@ -83,26 +74,26 @@ void show_point_frame(int k, int first_index) {
   if (k < 1 || k > set.graph_count()) return;
   const GraphRecord& graph = set.graphs[static_cast<std::size_t>(k) - 1];
   BusyPointer busy;
-  set_panel_button("back", true);
-  set_panel_button("step", true);
+  enable_panel_step(false, true);
+  enable_panel_step(true, true);
   const std::optional<std::int32_t> frame =
       frame_of_graph_point(graph.range, first_index, state.t_values, state.params.fps, state.params.min_frame);
   if (!frame) return;
-  state.current_frame = *frame;
+  set_current_frame(*frame);
   if (state.video_open) {
     seek_current_frame();
     update_data_index();
   } else {
     // No video to ask: the point itself says where the marks go.
-    state.data_index = data_point_of(graph.range, first_index);
+    set_data_index(data_point_of(graph.range, first_index));
     set_readout_frame(state.current_frame);
-    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.t_values[state.data_index])));
+    set_readout(readout_panel().time, format_number(static_cast<float>(state.t_values[state.data_index])));
   }
   if (state.settings.video_problems) refresh_video();
   redraw_overlay();
   const auto& p = state.params;
-  if (p.max_frame < state.current_frame + p.frame_step) set_panel_button("step", false);
-  if (p.min_frame > state.current_frame - p.frame_step) set_panel_button("back", false);
+  if (p.max_frame < state.current_frame + p.frame_step) enable_panel_step(true, false);
+  if (p.min_frame > state.current_frame - p.frame_step) enable_panel_step(false, false);
 }
 
 void draw_time_lines() {

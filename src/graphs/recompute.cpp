@@ -9,6 +9,7 @@
 #include "graphs/graph_set.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
+#include "video/navigation.h"
 
 #include <QWidget>
 
@@ -101,8 +102,8 @@ AnalysisReport recompute_analysis() {
   // (the pass reads them through `in`); later marks take the same rate.
   if (const auto rate = rate_of_rounded_times(in, state.params.frame_step)) {
     const std::vector<float> exact = exact_times(in, state.params.frame_step);
-    std::copy(exact.begin(), exact.begin() + std::min(exact.size(), state.t_values.size()), state.t_values.begin());
-    state.params.fps = static_cast<float>(*rate);
+    set_point_times(exact);
+    set_frame_rate(static_cast<float>(*rate));
   }
   QString caption;
   if (QWidget* w = main_window()) caption = w->windowTitle();

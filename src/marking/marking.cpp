@@ -1,23 +1,24 @@
 #include "marking/marking.h"
 
+#include "core/control_panels.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/readouts.h"
 #include "marking/axes.h"
-#include "marking/marking_hooks.h"
+#include "marking/video_questions.h"
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/navigation.h"
+#include "video/panels.h"
 
 #include <algorithm>
 
 namespace zvk {
 
 namespace {
-
-const QString VCR = QStringLiteral("VCR");
 
 std::optional<QPointF> g_key_marker;
 int g_cursor_choice = 0;  // 0 until the Cursor menu is used: the saved default shows
@@ -32,51 +33,42 @@ bool index_in_arrays(int index) {
 }
 
 void marking_failed() {
-  auto& h = marking_hooks();
   message_box(subscript_out_of_range_text() +
               QStringLiteral(".  Press OK to continue.  This will reset the video to the minimum "
                              "frame.  If the video does not reset to the minimum frame, then press "
                              "the Step>> button until the video frame equals the minimum frame "
                              "before marking the video."));
-  call_hook(h.seek_to_min_frame);
-  call_hook(h.refresh_video);
-  call_hook(h.redraw_overlay);
+  emit app_signals().seek_to_min_frame();
+  emit app_signals().refresh_video();
+  emit app_signals().redraw_overlay();
 }
 
 // Right button on the video screen and Page Up.
 void step_forward_and_redraw() {
-  auto& h = marking_hooks();
-  set_control_enabled(VCR, QStringLiteral("back"), true);
-  call_hook(h.step_forward);
-  call_hook(h.update_data_index);
+  set_enabled(control_panel().back, true);
+  emit app_signals().step_forward();
+  emit app_signals().update_data_index();
   redraw_current_overlay();
   if (state.current_frame + state.params.frame_step > state.params.max_frame)
-    set_control_enabled(VCR, QStringLiteral("step"), false);
+    set_enabled(control_panel().step, false);
 }
 
 void step_back_and_redraw() {
-  auto& h = marking_hooks();
-  call_hook(h.busy_pointer, true);
-  set_control_enabled(VCR, QStringLiteral("step"), true);
-  call_hook(h.step_back);
-  call_hook(h.update_readouts);
+  emit app_signals().busy_pointer(true);
+  set_enabled(control_panel().step, true);
+  emit app_signals().step_back();
+  emit app_signals().update_readouts();
   if (state.current_frame - state.params.frame_step < state.params.min_frame)
-    set_control_enabled(VCR, QStringLiteral("back"), false);
+    set_enabled(control_panel().back, false);
   redraw_current_overlay();
-  call_hook(h.busy_pointer, false);
-}
-
-void set_data_set(int set) {
-  state.active_data_set = set;
-  set_control_text(VCR, QStringLiteral("Object"), QStringLiteral("Data Set %1").arg(set));
+  emit app_signals().busy_pointer(false);
 }
 
 void move_pointer_by(double dx, double dy) {
-  auto& h = marking_hooks();
-  const QSizeF size = call_hook(h.video_window_size);
-  const QPointF from = g_key_marker ? *g_key_marker : call_hook(h.pointer_position);
+  const QSizeF size = asked_video_window_size();
+  const QPointF from = g_key_marker ? *g_key_marker : asked_pointer_position();
   QPointF to = from + QPointF(dx, dy);
-  if (!g_key_marker && call_hook(h.set_pointer_position, to)) {
+  if (!g_key_marker && asked_to_move_pointer(to)) {
     track_pointer(to.x(), to.y(), size.width(), size.height());
     return;
   }
@@ -117,9 +109,16 @@ void track_pointer(double x_px, double y_px, double w_px, double h_px) {
   // While a scale is being marked the readouts ("X (px)", "Y (px)") give the pixel of
   // the video under the pointer, what a student measures on the frame.
   const std::optional<QPointF> frame =
-      state.new_scale_pending ? call_hook(marking_hooks().window_to_frame, QPointF(x_px, y_px)) : std::nullopt;
-  set_readout(QStringLiteral("Label9"), format_number(frame ? static_cast<float>(frame->x()) : state.cursor_x));
-  set_readout(QStringLiteral("Label10"), format_number(frame ? static_cast<float>(frame->y()) : state.cursor_y));
+      state.new_scale_pending ? asked_window_to_frame(QPointF(x_px, y_px)) : std::nullopt;
+  set_readout(readout_panel().x, format_number(frame ? static_cast<float>(frame->x()) : state.cursor_x));
+  set_readout(readout_panel().y, format_number(frame ? static_cast<float>(frame->y()) : state.cursor_y));
+}
+
+void load_point_marks(std::size_t i, float x1, float y1, float x2, float y2) {
+  state.x1_values[i] = x1;
+  state.y1_values[i] = y1;
+  state.x2_values[i] = x2;
+  state.y2_values[i] = y2;
 }
 
 bool store_mark() {
@@ -137,9 +136,8 @@ bool store_mark() {
 }
 
 void handle_video_click(int button, double x_px, double y_px, double w_px, double h_px) {
-  auto& h = marking_hooks();
   if (video_window_help()) return;
-  call_hook(h.clear_persistent_image);
+  emit app_signals().clear_persistent_image();
   // The press itself is the position, even when no move was reported before it.
   track_pointer(x_px, y_px, w_px, h_px);
   if (state.new_origin_pending) {
@@ -150,7 +148,7 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
   if (axes_angle_pending()) {
     const QPointF m = pointer_to_window_metres(x_px, y_px, w_px, h_px);
     axes_angle_click(m.x(), m.y());
-    call_hook(h.refresh_video);
+    emit app_signals().refresh_video();
     redraw_current_overlay();
     return;
   }
@@ -160,7 +158,7 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
                                      "button first.")
                     : QStringLiteral("You cannot mark the video in this mode.  Press the 'Pause' "
                                      "button then the 'Stop' button."));
-    call_hook(h.refresh_video);
+    emit app_signals().refresh_video();
     return;
   }
   if (state.video_mode == 1) {
@@ -169,13 +167,13 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
         set_scale_point(1);
         return;
       }
-      call_hook(h.update_data_index);
+      emit app_signals().update_data_index();
       if (!store_mark()) {
         marking_failed();
         return;
       }
-      call_hook(h.refresh_video);
-      call_hook(h.redraw_overlay);
+      emit app_signals().refresh_video();
+      emit app_signals().redraw_overlay();
     } else if (button == 2) {
       if (state.new_scale_pending) {
         set_scale_point(2);
@@ -184,19 +182,18 @@ void handle_video_click(int button, double x_px, double y_px, double w_px, doubl
       step_forward_and_redraw();
     }
   } else if (button == 2) {
-    call_hook(h.step_forward);
-    call_hook(h.update_data_index);
-    call_hook(h.redraw_graph_overlay);
+    emit app_signals().step_forward();
+    emit app_signals().update_data_index();
+    emit app_signals().redraw_graph_overlay();
   }
 }
 
 bool handle_video_key(int key, bool pressed) {
   if (key == Qt::Key_Control) {
-    if (state.video_open) set_data_set(pressed ? 2 : 1);
+    if (state.video_open) show_data_set(pressed ? 2 : 1);
     return true;
   }
   if (!pressed) return false;
-  auto& h = marking_hooks();
   switch (key) {
     case Qt::Key_Right: move_pointer_by(1, 0); return true;
     case Qt::Key_Left: move_pointer_by(-1, 0); return true;
@@ -204,8 +201,8 @@ bool handle_video_key(int key, bool pressed) {
     case Qt::Key_Down: move_pointer_by(0, 1); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      const QSizeF size = call_hook(h.video_window_size);
-      const QPointF at = g_key_marker ? *g_key_marker : call_hook(h.pointer_position);
+      const QSizeF size = asked_video_window_size();
+      const QPointF at = g_key_marker ? *g_key_marker : asked_pointer_position();
       handle_video_click(1, at.x(), at.y(), size.width(), size.height());
       return true;
     }
@@ -241,19 +238,18 @@ std::optional<QPointF> key_marker() { return g_key_marker; }
 void forget_key_marker() { g_key_marker.reset(); }
 
 void toggle_data_set() {
-  auto& h = marking_hooks();
-  call_hook(h.clear_persistent_image);
+  emit app_signals().clear_persistent_image();
   if (!state.video_open) return;
-  set_data_set(state.active_data_set == 1 ? 2 : 1);
-  call_hook(h.seek_to_min_frame);
-  call_hook(h.update_readouts);
-  call_hook(h.redraw_overlay);
+  show_data_set(state.active_data_set == 1 ? 2 : 1);
+  emit app_signals().seek_to_min_frame();
+  emit app_signals().update_readouts();
+  emit app_signals().redraw_overlay();
 }
 
 void choose_video_cursor(int shape) {
   if (shape != 2 && shape != 5 && shape != 10) return;
   g_cursor_choice = shape;
-  call_hook(marking_hooks().set_video_pointer_shape, shape);
+  emit app_signals().set_video_pointer_shape(shape);
 }
 
 int cursor_menu_choice() { return g_cursor_choice ? g_cursor_choice : state.settings.video_cursor; }

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 namespace zvk {
@@ -31,6 +32,9 @@ void track_pointer(double x_px, double y_px, double w_px, double h_px);
 // Stores (cursor_x, cursor_y) into the active data set at data_index. Returns false
 // and stores nothing when data_index lies outside the per-point arrays.
 bool store_mark();
+// Point i's marks of both data sets as a data file or a project gives them (i lies
+// inside the arrays).
+void load_point_marks(std::size_t i, float x1, float y1, float x2, float y2);
 
 // A button press in the video window (button 1 left, 2 right) at (x_px, y_px) of a
 // window w_px x h_px pixels. In order: local help shows the window's help; the

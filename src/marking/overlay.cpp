@@ -1,7 +1,8 @@
 #include "marking/overlay.h"
 
+#include "core/app_signals.h"
 #include "marking/axes.h"
-#include "marking/marking_hooks.h"
+#include "marking/video_questions.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ void draw_overlay(DrawingSurface& s) {
   if (state.new_scale_pending) scale_points(s);
 
   recount_points();
-  if (!state.show_all_points) call_hook(marking_hooks().update_data_index);
+  if (!state.show_all_points) emit app_signals().update_data_index();
   const std::vector<int> pts = points_drawn(state.show_all_points);
 
   auto circles = [&](const std::vector<float>& x, const std::vector<float>& y, const QColor& fill) {
@@ -273,9 +274,9 @@ void draw_graph_overlay(DrawingSurface& s) {
       cross(p.x(), p.y());
     }
   }
-  if (call_hook(marking_hooks().rotation_axis_option)) cross(state.params.x_origin, state.params.y_origin);
+  if (asked_rotation_axis_option()) cross(state.params.x_origin, state.params.y_origin);
   s.set_draw_width(1);
-  call_hook(marking_hooks().draw_time_lines);
+  emit app_signals().draw_time_lines();
 }
 
 }  // namespace zvk

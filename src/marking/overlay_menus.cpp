@@ -1,7 +1,7 @@
 #include "marking/overlay_menus.h"
 
+#include "core/app_signals.h"
 #include "core/local_help.h"
-#include "marking/marking_hooks.h"
 #include "marking/overlay.h"
 #include "platform/prompt.h"
 
@@ -12,18 +12,17 @@ namespace {
 
 // After a Lines, width, size or colour choice.
 void redraw_with_geometry() {
-  auto& h = marking_hooks();
   if (state.video_open) {
-    call_hook(h.apply_video_geometry);
-    call_hook(h.refresh_video);
+    emit app_signals().apply_video_geometry();
+    emit app_signals().refresh_video();
   }
-  call_hook(h.redraw_overlay);
+  emit app_signals().redraw_overlay();
 }
 
 // After a Show All/Current, vector or vector length choice.
 void refresh_and_redraw() {
-  call_hook(marking_hooks().refresh_video);
-  call_hook(marking_hooks().redraw_overlay);
+  emit app_signals().refresh_video();
+  emit app_signals().redraw_overlay();
 }
 
 QString vector_help(VectorMode mode) {
@@ -110,6 +109,18 @@ void set_vector_length_factor(int factor) {
   if (factor != 1 && factor != 2) return;
   state.vector_length_factor = factor;
   refresh_and_redraw();
+}
+
+void start_overlay_settings() {
+  state.show_all_points = true;
+  state.vector_mode = VectorMode::None;
+  state.vector_length_factor = 1;
+  state.set1_color = QColor(255, 0, 0);
+  state.set2_color = QColor(0, 255, 0);
+  state.line_width = 1;
+  state.circle_size = 1;
+  state.line_mode = 0;
+  state.grid_on = false;
 }
 
 void add_overlay_menu_help() {

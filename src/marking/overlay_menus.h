@@ -24,6 +24,11 @@ void set_vector_mode(VectorMode mode);
 // Circles - Vectors - Vector Length "Short" (1), "Long" (2); other values ignored.
 void set_vector_length_factor(int factor);
 
+// The overlay choices the program starts with: every point's circle shown, no
+// vectors (short when chosen), red/green circles, thin lines, small circles, no
+// lines through the marks and no grid. Nothing is redrawn.
+void start_overlay_settings();
+
 // Adds the explanations of the Lines and Circles items to the local-help table.
 void add_overlay_menu_help();
 

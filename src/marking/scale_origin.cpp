@@ -1,10 +1,11 @@
 #include "marking/scale_origin.h"
 
-#include "core/app_hooks.h"
+#include "core/control_panels.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "marking/axes.h"
-#include "marking/marking_hooks.h"
+#include "marking/video_questions.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 
@@ -19,7 +20,7 @@ namespace {
 const QString NO_VIDEO = QStringLiteral("There is no video open.");
 
 void refresh_and_redraw() {
-  call_hook(marking_hooks().refresh_video);
+  emit app_signals().refresh_video();
   redraw_current_overlay();
 }
 
@@ -48,11 +49,10 @@ bool g_asking_distance = false;
 
 void show_position_units() {
   const bool pixels = state.new_scale_pending || g_asking_distance;
-  const QString vcrb = QStringLiteral("VCRB");
   const QString x = pixels ? QStringLiteral("X (px)") : QStringLiteral("X (m)");
   const QString y = pixels ? QStringLiteral("Y (px)") : QStringLiteral("Y (m)");
-  if (control_text(vcrb, QStringLiteral("Command2")) != x) set_control_text(vcrb, QStringLiteral("Command2"), x);
-  if (control_text(vcrb, QStringLiteral("Command3")) != y) set_control_text(vcrb, QStringLiteral("Command3"), y);
+  if (text_of(readout_panel().x_button) != x) set_text(readout_panel().x_button, x);
+  if (text_of(readout_panel().y_button) != y) set_text(readout_panel().y_button, y);
 }
 
 void start_new_scale() {
@@ -74,9 +74,9 @@ void start_new_scale() {
   reset_scale_points();
   state.new_scale_pending = true;
   show_position_units();
-  call_hook(marking_hooks().refresh_video);
-  call_hook(marking_hooks().update_readouts);
-  call_hook(marking_hooks().redraw_overlay);
+  emit app_signals().refresh_video();
+  emit app_signals().update_readouts();
+  emit app_signals().redraw_overlay();
 }
 
 void set_scale_point(int point) {
@@ -91,7 +91,6 @@ void set_scale_point(int point) {
 }
 
 void finish_new_scale() {
-  auto& h = marking_hooks();
   refresh_and_redraw();
   if (state.scale_point1_x <= 0 || state.scale_point1_y <= 0 || state.scale_point2_x <= 0 ||
       state.scale_point2_y <= 0)
@@ -102,7 +101,7 @@ void finish_new_scale() {
   if (d2 == 0) {
     message_box(QStringLiteral("You must mark two different points in the video.  Try again."));
     reset_scale_points();
-    call_hook(h.refresh_video);
+    emit app_signals().refresh_video();
     redraw_current_overlay();
     return;
   }
@@ -117,17 +116,17 @@ void finish_new_scale() {
   if (std::isfinite(scale) && scale > 0 && std::isfinite(static_cast<float>(scale))) {
     state.previous_scale_x = state.params.video_scale_x;
     state.previous_scale_y = state.params.video_scale_y;
-    state.params.video_scale_x = state.params.video_scale_y = static_cast<float>(scale);
+    set_video_scale(static_cast<float>(scale));
     rescale_positions();
     refresh_and_redraw();
-    if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Scale"));
+    if (state.parameters_dialog_open) emit app_signals().clear_parameter_check(QStringLiteral("Video Scale"));
   }
   // The pointer's place, held in logical units while marking, in metres again under
   // the scale now in force.
   state.cursor_x = static_cast<float>(state.cursor_x / state.params.video_scale_x - state.params.x_origin);
   state.cursor_y = static_cast<float>(state.cursor_y / state.params.video_scale_y - state.params.y_origin);
-  set_readout(QStringLiteral("Label9"), format_number(state.cursor_x));
-  set_readout(QStringLiteral("Label10"), format_number(state.cursor_y));
+  set_readout(readout_panel().x, format_number(state.cursor_x));
+  set_readout(readout_panel().y, format_number(state.cursor_y));
   show_position_units();
   refresh_and_redraw();
 }
@@ -171,15 +170,23 @@ void start_new_origin_graphs() {
     state.new_origin_pending = false;
 }
 
+void set_video_scale(float units_per_metre) {
+  state.params.video_scale_x = state.params.video_scale_y = units_per_metre;
+}
+
+void set_origin_values(float x, float y) {
+  state.params.x_origin = x;
+  state.params.y_origin = y;
+}
+
 void set_origin(double window_x, double window_y) {
-  auto& h = marking_hooks();
-  if (state.parameters_dialog_open) call_hook(h.clear_parameter_check, QStringLiteral("Video Origin"));
+  if (state.parameters_dialog_open) emit app_signals().clear_parameter_check(QStringLiteral("Video Origin"));
   const double ox = state.params.x_origin, oy = state.params.y_origin;
   state.params.x_origin = static_cast<float>(window_x);
   state.params.y_origin = static_cast<float>(window_y);
   state.cursor_x = state.cursor_y = 0;
-  set_readout(QStringLiteral("Label9"), format_number(0.0));
-  set_readout(QStringLiteral("Label10"), format_number(0.0));
+  set_readout(readout_panel().x, format_number(0.0));
+  set_readout(readout_panel().y, format_number(0.0));
   // The old origin seen from the new one, along the axes (turned or not).
   const QPointF d = window_to_axes({ox, oy}, state.params.x_origin, state.params.y_origin, state.params.axes_angle);
   const double dx = d.x(), dy = d.y();
@@ -191,17 +198,16 @@ void set_origin(double window_x, double window_y) {
       if (marked((*y)[i])) (*y)[i] = static_cast<float>((*y)[i] + dy);
   }
   state.new_origin_pending = false;
-  call_hook(h.refresh_video);
+  emit app_signals().refresh_video();
   if (state.video_mode == 1) {
-    call_hook(h.redraw_overlay);
+    emit app_signals().redraw_overlay();
   } else {
-    call_hook(h.redraw_graph_overlay);
-    run_hook(app_hooks().recompute_analysis);
+    emit app_signals().redraw_graph_overlay();
+    emit app_signals().recompute_analysis();
   }
 }
 
 void multiply_scale() {
-  auto& h = marking_hooks();
   const double factor = positive_answer(
       input_box(QStringLiteral("You may change the scale in the video.  Enter a multiplier below.  "
                                "This will also change all the plots."),
@@ -211,10 +217,10 @@ void multiply_scale() {
   if (!std::isfinite(scale) || scale <= 0) return;
   state.previous_scale_x = state.params.video_scale_x;
   state.previous_scale_y = state.params.video_scale_y;
-  state.params.video_scale_x = state.params.video_scale_y = scale;
+  set_video_scale(scale);
   rescale_positions();
-  call_hook(h.redraw_graph_overlay);
-  run_hook(app_hooks().recompute_analysis);
+  emit app_signals().redraw_graph_overlay();
+  emit app_signals().recompute_analysis();
 }
 
 namespace {
@@ -241,12 +247,12 @@ void set_axes_angle(double degrees) {
     }
   }
   state.params.axes_angle = angle;
-  call_hook(marking_hooks().refresh_video);
+  emit app_signals().refresh_video();
   if (state.video_mode == 1) {
-    call_hook(marking_hooks().redraw_overlay);
+    emit app_signals().redraw_overlay();
   } else {
-    call_hook(marking_hooks().redraw_graph_overlay);
-    run_hook(app_hooks().recompute_analysis);
+    emit app_signals().redraw_graph_overlay();
+    emit app_signals().recompute_analysis();
   }
 }
 

@@ -42,6 +42,10 @@ void start_new_origin_graphs();
 // marked coordinate of points 0..point_count keeps its place on the screen (x + old
 // origin - new origin); on the graph screens the analysis is recomputed.
 void set_origin(double window_x, double window_y);
+// The scale (logical units per metre, both axes) and the origin as they are read or
+// put back; nothing else follows.
+void set_video_scale(float units_per_metre);
+void set_origin_values(float x, float y);
 
 // Options - "Video Scale": a multiplier above 0 divides the scale (2 doubles every
 // distance); 0, a negative or empty answer and Cancel change nothing.

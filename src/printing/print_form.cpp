@@ -102,10 +102,7 @@ void restore_menus() {
 // The cover sheet's texts as its window shows them.
 CoverSheetTexts cover_texts() {
   CoverSheetTexts t;
-  QWidget* cover = cover_sheet_window();
-  auto label = [cover](int k) {
-    return cover ? cover->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(k)) : nullptr;
-  };
+  auto label = [](int k) { return cover_sheet_line(k); };
   if (QLabel* l = label(0)) t.title = l->text();
   for (int k = 1; k <= 5; ++k) {
     QLabel* l = label(k);
@@ -152,13 +149,10 @@ CustomPlotPage custom_plot_page(int k) {
   p.v_step = text(QStringLiteral("Label6"));
   p.h_step = text(QStringLiteral("Label7"));
   // The tick texts the window shows now, in order.
-  for (int j = 0;; ++j) {
-    const QLabel* h = w->findChild<QLabel*>(QStringLiteral("horz_tick_%1").arg(j));
-    const QLabel* v = w->findChild<QLabel*>(QStringLiteral("vert_tick_%1").arg(j));
-    if (!h && !v) break;
+  for (const QLabel* h : graph_horizontal_ticks(k))
     if (h && !h->isHidden()) p.horz_ticks.push_back(h->text());
+  for (const QLabel* v : graph_vertical_ticks(k))
     if (v && !v->isHidden()) p.vert_ticks.push_back(v->text());
-  }
   p.n = static_cast<int>(leading_number(text(QStringLiteral("Label3"))));
   if (const GraphRecord* r = graph_window_record(k)) {
     p.h_values = r->times;

@@ -2,6 +2,7 @@
 
 #include "browser/browser_mode.h"
 #include "core/child_dialog.h"
+#include "core/local_help.h"
 #include "core/experiment_state.h"
 #include "core/settings.h"
 #include "platform/controls.h"
@@ -289,8 +290,8 @@ class DefaultsDialog : public ChildDialog {
     yes_no_group(page1_, "browser", QStringLiteral("Use the browser mode as the default?"), l, top(2),
                  [this](bool v) { staged_.browser_default = v; });
     yes_no_group(page1_, "advanced", QStringLiteral("Use the advanced user interface?"), l, top(3), [](bool v) {
-      state.settings.advanced_interface = v;
-      state.help_topic = v ? 10 : 2;
+      set_advanced_interface(v);
+      set_help_topic(v ? 10 : 2);
     });
     yes_no_group(page1_, "capture_board", QStringLiteral("Is there a capture board installed?"), r, top(0),
                  [](bool v) { state.settings.capture_board_installed = v; });
@@ -442,8 +443,8 @@ class DefaultsDialog : public ChildDialog {
   }
 
   void restore_immediate() {
-    state.settings.advanced_interface = at_load_.advanced;
-    state.help_topic = at_load_.advanced ? 10 : 2;
+    set_advanced_interface(at_load_.advanced);
+    set_help_topic(at_load_.advanced ? 10 : 2);
     state.settings.capture_board_installed = at_load_.capture_board;
     state.settings.allow_capture_save = at_load_.capture_save;
     state.settings.copy_to_temp = at_load_.copy_to_temp;
@@ -471,15 +472,15 @@ void DefaultsDialog::save() {
   state.settings.temp_file_name = staged_.temp_file_name;
   state.settings.allow_data_retrieval = staged_.data_retrieval;
   state.settings.allow_any_data_file_name = staged_.any_file_name;
-  state.settings.browser_mode_default = staged_.browser_default;
+  set_browser_mode_default(staged_.browser_default);
   state.settings.video_speed_delay = std::isfinite(staged_.speed) ? std::max(0.0, staged_.speed) : 0;
   // A rate of 0 or less (or text that is no number) keeps the old default.
   if (std::isfinite(staged_.fps) && staged_.fps > 0 && staged_.fps <= std::numeric_limits<float>::max()) {
     state.settings.default_fps = static_cast<float>(staged_.fps);
-    if (state.settings.default_fps != at_load_.default_fps) state.params.fps = state.settings.default_fps;
+    if (state.settings.default_fps != at_load_.default_fps) set_frame_rate(state.settings.default_fps);
   }
   const double dimension = std::isfinite(staged_.dimension) ? std::clamp(staged_.dimension, 10.0, 10000.0) : 10.0;
-  state.settings.max_points = static_cast<int>(std::lround(dimension));
+  set_max_points(static_cast<int>(std::lround(dimension)));
 
   resize_data_arrays();
   clamp_and_seek();
@@ -488,8 +489,7 @@ void DefaultsDialog::save() {
   place_basic_video_frame();
   arrange_readouts();
 
-  state.browser_unavailable = false;
-  state.browser_mode = state.settings.browser_mode_default;
+  set_browser_mode(state.settings.browser_mode_default);
   if (state.browser_mode && !at_load_.browser_default) {
     load_browser_window();
     if (state.browser_unavailable) {

@@ -5,6 +5,7 @@
 #include "core/readouts.h"
 #include "core/settings.h"
 #include "files/opening.h"
+#include "marking/overlay_menus.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
@@ -144,24 +145,16 @@ void start_up(const QString& command_line) {
   state.app_path = default_app_path();
 
   apply_start_settings();
-  state.show_all_points = true;
 
   read_settings();
   resize_data_arrays();
   reset_experiment();
 
-  state.vector_mode = VectorMode::None;
-  state.vector_length_factor = 1;
   load_control_panels();
   ui_reset_panels();
   install_wiring();
 
-  state.set1_color = QColor(255, 0, 0);
-  state.set2_color = QColor(0, 255, 0);
-  state.line_width = 1;
-  state.circle_size = 1;
-  state.line_mode = 0;
-  state.grid_on = false;
+  start_overlay_settings();
   sync_menu_checks();
 
   state.about_text = build_about_text();
@@ -171,9 +164,9 @@ void start_up(const QString& command_line) {
   // does not switch the browser back on under a video opened from the command line).
   keep_session_browser_mode();
   if (!command_line.isEmpty()) {
-    state.command_line_file = command_line_path(command_line, QDir::currentPath());
-    state.browser_mode = false;
-    open_command_line_video(state.command_line_file);
+    set_browser_mode(false);
+    // Opening it records it as state.command_line_file.
+    open_command_line_video(command_line_path(command_line, QDir::currentPath()));
     return;
   }
   show_start_screen();

@@ -5,7 +5,6 @@
 #include "core/experiment_state.h"
 #include "graphs/graph_sync.h"
 #include "marking/marking.h"
-#include "marking/marking_hooks.h"
 #include "marking/overlay.h"
 #include "marking/scale_origin.h"
 #include "platform/painter_surface.h"
@@ -84,42 +83,32 @@ void install_marking() {
       draw_graph_overlay(s);
     draw_key_marker(s);
   };
+}
 
-  MarkingHooks& h = marking_hooks();
-  h.refresh_video = [] { refresh_video(); };
-  h.clear_persistent_image = [] { clear_video_window_image(); };
-  // The window's redraw draws the overlay of the screen showing.
-  h.redraw_overlay = [] { redraw_overlay(); };
-  h.redraw_graph_overlay = [] { redraw_overlay(); };
-  h.update_data_index = [] { update_data_index(); };
-  h.update_readouts = [] { update_readouts(); };
-  h.step_forward = [] { step_forward(); };
-  h.step_back = [] { step_back(); };
-  h.seek_to_min_frame = [] { seek_to_min_frame(); };
-  h.apply_video_geometry = [] { apply_video_geometry(); };
-  h.busy_pointer = set_busy_pointer;
-  h.draw_time_lines = [] { draw_time_lines(); };
-  h.set_video_pointer_shape = [](int code) {
-    if (VideoWindow* w = video_window()) w->setCursor(pointer_shape(code));
-  };
-  h.pointer_position = [] {
-    VideoWindow* w = video_window();
-    return w ? QPointF(w->mapFromGlobal(QCursor::pos())) : QPointF();
-  };
-  // Where the platform ignores the move (Wayland), the pointer stays put: report it.
-  h.set_pointer_position = [](QPointF p) {
-    VideoWindow* w = video_window();
-    if (!w) return false;
-    const QPoint global = w->mapToGlobal(p.toPoint());
-    QCursor::setPos(global);
-    return QCursor::pos() == global;
-  };
-  h.video_window_size = [] { return window_size(); };
-  h.window_to_frame = [](QPointF p) -> std::optional<QPointF> {
-    const auto to_window = video_backend().frame_to_window("physicsvideo");
-    if (!to_window || !to_window->isInvertible()) return std::nullopt;
-    return to_window->inverted().map(p);
-  };
+void set_video_pointer_shape(int code) {
+  if (VideoWindow* w = video_window()) w->setCursor(pointer_shape(code));
+}
+
+QPointF pointer_in_video_window() {
+  VideoWindow* w = video_window();
+  return w ? QPointF(w->mapFromGlobal(QCursor::pos())) : QPointF();
+}
+
+// Where the platform ignores the move (Wayland), the pointer stays put: report it.
+bool move_pointer_in_video_window(QPointF p) {
+  VideoWindow* w = video_window();
+  if (!w) return false;
+  const QPoint global = w->mapToGlobal(p.toPoint());
+  QCursor::setPos(global);
+  return QCursor::pos() == global;
+}
+
+QSizeF video_window_pixels() { return window_size(); }
+
+std::optional<QPointF> video_window_to_frame(QPointF p) {
+  const auto to_window = video_backend().frame_to_window("physicsvideo");
+  if (!to_window || !to_window->isInvertible()) return std::nullopt;
+  return to_window->inverted().map(p);
 }
 
 }  // namespace zvk

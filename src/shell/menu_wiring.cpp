@@ -1,6 +1,7 @@
 #include "shell/menu_wiring.h"
 
-#include "core/app_hooks.h"
+#include "core/control_panels.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/readouts.h"
@@ -35,7 +36,7 @@ std::optional<float> positive_answer(const QString& prompt, const QString& title
 }
 
 void recompute_graphs() {
-  run_hook(app_hooks().recompute_analysis);
+  emit app_signals().recompute_analysis();
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void mass_dialog(int object) {
   const QString title = object == 1 ? QStringLiteral("Mass 1 (kg)") : QStringLiteral("Mass 2 (kg)");
   if (auto m = positive_answer(prompt, title, mass)) {
     mass = *m;
-    set_readout(object == 1 ? QStringLiteral("Label13") : QStringLiteral("Label14"), format_number(mass));
+    set_readout(object == 1 ? readout_panel().mass1 : readout_panel().mass2, format_number(mass));
     recompute_graphs();
   }
 }

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <map>
+#include <vector>
 
 namespace zvk {
 
@@ -79,21 +80,32 @@ QAction* add_bar_item(QMenuBar* bar, const QString& name, const QString& caption
   return a;
 }
 
-const QStringList& video_menus() {
-  static const QStringList names{QStringLiteral("Video_cursor"), QStringLiteral("lines"),
-                                 QStringLiteral("circles"),      QStringLiteral("Video_scale_origin"),
-                                 QStringLiteral("fps"),          QStringLiteral("gravity_local"),
-                                 QStringLiteral("defaults")};
-  return names;
+MainMenus& menus_built() {
+  static MainMenus menus;
+  return menus;
 }
+
+QAction* bar_action(QMenu* menu) { return menu ? menu->menuAction() : nullptr; }
 
 QAction* bar_action(const QString& name) {
   if (QMenu* m = main_menu(name)) return m->menuAction();
   return menu_item(name);
 }
 
-void set_shown(const QString& name, bool visible, bool enabled) {
-  if (QAction* a = bar_action(name)) {
+// The bar's entries of the video screen, in their order.
+std::vector<QAction*> video_menus() {
+  const MainMenus& m = main_menus();
+  return {bar_action(m.cursor), bar_action(m.lines), bar_action(m.circles), bar_action(m.video),
+          m.fps.data(),         m.gravity.data(),    m.defaults.data()};
+}
+
+std::vector<QAction*> graph_menus() {
+  const MainMenus& m = main_menus();
+  return {bar_action(m.view), bar_action(m.tools), bar_action(m.options)};
+}
+
+void set_shown(QAction* a, bool visible, bool enabled) {
+  if (a) {
     a->setVisible(visible);
     a->setEnabled(enabled);
   }
@@ -106,10 +118,14 @@ void build_main_menus(MainWindow* window) {
   bar->setNativeMenuBar(false);
   add_video_menu_help();
 
+  MainMenus& built = menus_built();
+  built = MainMenus{};
   QMenu* cursor = add_menu(bar, QStringLiteral("Video_cursor"), QStringLiteral("Cursor"));
+  built.cursor = cursor;
   for (const char* c : {"Cross", "Up Arrow", "Size"}) add_item(cursor, QStringLiteral("cursor"), QString::fromLatin1(c), true);
 
   QMenu* lines = add_menu(bar, QStringLiteral("lines"), QStringLiteral("Lines"));
+  built.lines = lines;
   for (const char* c : {"None", "Horizontal", "Vertical", "Both"}) add_item(lines, QStringLiteral("lines"), QString::fromLatin1(c), true);
   QMenu* grid = add_submenu(lines, QStringLiteral("lines_grid"), QStringLiteral("Grid"));
   grid->menuAction()->setCheckable(true);
@@ -118,6 +134,7 @@ void build_main_menus(MainWindow* window) {
   for (const char* c : {"Thin", "Medium", "Thick"}) add_item(width, QStringLiteral("width"), QString::fromLatin1(c), true);
 
   QMenu* circles = add_menu(bar, QStringLiteral("circles"), QStringLiteral("Circles"));
+  built.circles = circles;
   QMenu* size = add_submenu(circles, QStringLiteral("circles_size"), QStringLiteral("Size"));
   for (const char* c : {"Small", "Medium", "Large"}) add_item(size, QStringLiteral("size"), QString::fromLatin1(c), true);
   QMenu* color = add_submenu(circles, QStringLiteral("circles_color"), QStringLiteral("Color"));
@@ -133,6 +150,7 @@ void build_main_menus(MainWindow* window) {
   for (const char* c : {"Short", "Long"}) add_item(vlen, QStringLiteral("vector_length"), QString::fromLatin1(c), true);
 
   QMenu* video = add_menu(bar, QStringLiteral("Video_scale_origin"), QStringLiteral("Video"));
+  built.video = video;
   add_item(video, QStringLiteral("video"), QStringLiteral("New Scale"));
   add_item(video, QStringLiteral("video"), QStringLiteral("New Origin"));
   add_item(video, QStringLiteral("video"), QStringLiteral("Axes Angle"));
@@ -146,27 +164,31 @@ void build_main_menus(MainWindow* window) {
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   add_item(video, QStringLiteral("video"), QStringLiteral("Track"));
 
-  add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
-  add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));
-  add_bar_item(bar, QStringLiteral("defaults"), QStringLiteral("Defaults"));
+  built.fps = add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
+  built.gravity = add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));
+  built.defaults = add_bar_item(bar, QStringLiteral("defaults"), QStringLiteral("Defaults"));
 
-  add_menu(bar, QStringLiteral("view"), QStringLiteral("View Graphs"));
-  add_menu(bar, QStringLiteral("tools"), QStringLiteral("Graph Tools"));
+  built.view = add_menu(bar, QStringLiteral("view"), QStringLiteral("View Graphs"));
+  built.tools = add_menu(bar, QStringLiteral("tools"), QStringLiteral("Graph Tools"));
   QMenu* options = add_menu(bar, QStringLiteral("options"), QStringLiteral("Options"));
+  built.options = options;
   for (const char* c : {"Print", "Video Scale", "New Origin", "Gravity", "Mass 1", "Mass 2", "Inertia 1", "Inertia 2", "FPS"})
     add_item(options, QStringLiteral("options"), QString::fromLatin1(c));
 
   QMenu* help = add_menu(bar, QStringLiteral("helpp"), QStringLiteral("Help"));
+  built.help = help;
   add_item(help, QStringLiteral("helpp"), QStringLiteral("Turn Local Help On"));
   add_item(help, QStringLiteral("helpp"), QStringLiteral("About Zelvan-Kinetics"));
   on_menu_item(QStringLiteral("helpp_turn_local_help_on"), [] { toggle_local_help(); });
   on_menu_item(QStringLiteral("helpp_about_zelvan_kinetics"), [] { show_about(); });
 
-  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+  for (QAction* a : graph_menus()) set_shown(a, false, false);
   // The bar keeps its height with every menu hidden (the browser, the print window,
   // the enlarged graph), so the windows below never move.
   bar->setFixedHeight(bar->sizeHint().height());
 }
+
+const MainMenus& main_menus() { return menus_built(); }
 
 QAction* menu_item(const QString& name) {
   MainWindow* w = physics_mdi();
@@ -201,24 +223,25 @@ bool menu_checked(const QString& name) {
 }
 
 void show_menus_empty() {
-  for (const QString& m : video_menus()) set_shown(m, false, false);
-  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+  for (QAction* a : video_menus()) set_shown(a, false, false);
+  for (QAction* a : graph_menus()) set_shown(a, false, false);
 }
 
 void show_menus_video() {
-  for (const QString& m : video_menus()) set_shown(m, true, true);
-  for (const char* m : {"view", "tools", "options"}) set_shown(QString::fromLatin1(m), false, false);
+  for (QAction* a : video_menus()) set_shown(a, true, true);
+  for (QAction* a : graph_menus()) set_shown(a, false, false);
   set_help_menu_shown(true);
 }
 
 void show_menus_graph() {
-  set_shown(QStringLiteral("view"), true, true);
-  set_shown(QStringLiteral("tools"), true, false);
-  set_shown(QStringLiteral("options"), true, true);
+  const MainMenus& m = main_menus();
+  set_shown(bar_action(m.view), true, true);
+  set_shown(bar_action(m.tools), true, false);
+  set_shown(bar_action(m.options), true, true);
   set_help_menu_shown(true);
 }
 
-void set_help_menu_shown(bool shown) { set_shown(QStringLiteral("helpp"), shown, shown); }
+void set_help_menu_shown(bool shown) { set_shown(bar_action(main_menus().help), shown, shown); }
 
 bool menu_shown(const QString& name) {
   QAction* a = bar_action(name);

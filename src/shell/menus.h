@@ -2,12 +2,13 @@
 // three menu sets of the screens, the check marks that follow the state, and F1.
 #pragma once
 
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
-class QAction;
 class QKeyEvent;
-class QMenu;
 
 namespace zvk {
 
@@ -19,7 +20,17 @@ class MainWindow;
 // "helpp_about_zelvan_kinetics"), except the zoom item `video_stretch`.
 void build_main_menus(MainWindow* window);
 
-// The item named `name`, or nullptr.
+// The menus of the main window's bar as built (null before build_main_menus): the
+// video screen's Cursor, Lines, Circles, Video and the bar's own items FPS, Gravity,
+// Defaults; the graph screens' View Graphs, Graph Tools, Options; and Help.
+struct MainMenus {
+  QPointer<QMenu> cursor, lines, circles, video;
+  QPointer<QAction> fps, gravity, defaults;
+  QPointer<QMenu> view, tools, options, help;
+};
+const MainMenus& main_menus();
+
+// The item named `name`, or nullptr (for tests and the items' own handlers).
 QAction* menu_item(const QString& name);
 QMenu* main_menu(const QString& name);
 

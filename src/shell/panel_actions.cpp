@@ -45,9 +45,7 @@ void open_video_file_button() {
     return;
   }
   close_physics_file_open();
-  state.options_done = false;
-  state.capture_chosen = false;
-  state.open_chosen = true;
+  start_open_video_choice();
   if (state.settings.advanced_interface && state.settings.capture_board_installed) {
     // The choice window calls back once it is answered; neither choice means Cancel.
     video_file_options([] {
@@ -104,18 +102,5 @@ void data_set_button() {
 }
 
 void graphs_button() { enter_graph_screens(); }
-
-void install_panel_actions() {
-  const QString vcr = QStringLiteral("VCR");
-  set_panel_action(vcr, QStringLiteral("Command22"), open_video_file_button);
-  set_panel_action(vcr, QStringLiteral("Command21"), lab_document_button);
-  set_panel_action(vcr, QStringLiteral("Command11"), save_button);
-  set_panel_action(vcr, QStringLiteral("Command1"), confirm_exit);
-  set_panel_action(vcr, QStringLiteral("Object"), data_set_button);
-  set_panel_action(vcr, QStringLiteral("Setupbutton"), graphs_button);
-  set_panel_action(vcr, QStringLiteral("Command16"), show_exp_parameters);
-  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command6"), [] { show_m_or_i(1); });
-  set_panel_action(QStringLiteral("VCRB"), QStringLiteral("Command7"), [] { show_m_or_i(2); });
-}
 
 }  // namespace zvk

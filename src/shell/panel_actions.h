@@ -10,8 +10,5 @@ void lab_document_button();
 void save_button();
 void data_set_button();
 void graphs_button();
-// Installs the buttons above as the panels' outward actions (with Exit, Stop's
-// parameters window and the mass windows).
-void install_panel_actions();
 
 }  // namespace zvk

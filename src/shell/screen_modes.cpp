@@ -2,8 +2,10 @@
 
 #include "browser/browser_mode.h"
 #include "browser/browser_window.h"
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
+#include "core/local_help.h"
 #include "core/child_windows.h"
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "core/screen_requests.h"
 #include "files/opening.h"
@@ -12,7 +14,6 @@
 #include "graphs/enlarged_graph.h"
 #include "graphs/graph_screens.h"
 #include "graphs/recompute.h"
-#include "marking/marking_hooks.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
 #include "printing/print_form.h"
@@ -42,8 +43,6 @@ SavedLayout& saved_layout() {
   static SavedLayout s;
   return s;
 }
-
-QWidget* panel(const char* name) { return find_window(QString::fromLatin1(name)); }
 
 // A way between screens is running: the requests its own steps raise (the print
 // window closing, the enlarged graph closing) wait for its settle at the end.
@@ -82,7 +81,7 @@ void apply_menus(MenuSet menus) {
       show_menus_empty();
       show_menus_graph();
       // The main window's View Graphs, Graph Tools and Options follow the view in front.
-      run_hook(app_hooks().view_menus_changed);
+      emit app_signals().view_menus_changed();
       break;
   }
 }
@@ -106,7 +105,7 @@ std::vector<QWidget*> screen_windows(Screen screen) {
   std::vector<QWidget*> windows;
   switch (screen) {
     case Screen::video:
-      windows = {panel("VCRB"), panel("VCR")};
+      windows = {readout_panel().window.data(), control_panel().window.data()};
       break;
     case Screen::graphs:
     case Screen::print_window:
@@ -163,8 +162,8 @@ void restore_video_screen_layout() {
     apply_and_refresh();
     set_child_rect(video, s.video);
   }
-  if (QWidget* p = panel("VCR")) set_child_rect(p, QRect(s.vcr.left(), child_rect(p).top(), s.vcr.width(), child_rect(p).height()));
-  if (QWidget* p = panel("VCRB"))
+  if (QWidget* p = control_panel().window.data()) set_child_rect(p, QRect(s.vcr.left(), child_rect(p).top(), s.vcr.width(), child_rect(p).height()));
+  if (QWidget* p = readout_panel().window.data())
     set_child_rect(p, QRect(s.vcrb.left(), child_rect(p).top(), s.vcrb.width(), child_rect(p).height()));
 }
 
@@ -255,7 +254,6 @@ void settle(Screen screen) {
 void show_start_screen() {
   Transition t;
   if (state.browser_mode) {
-    state.browser_unavailable = false;
     apply_menus(MenuSet::none);
     load_browser_window();
     if (state.browser_unavailable) disable_browser_mode();
@@ -272,16 +270,16 @@ void enter_graph_screens() {
   s.saved = true;
   VideoWindow* video = video_window();
   s.video = child_rect(video);
-  s.vcr = child_rect(panel("VCR"));
-  s.vcrb = child_rect(panel("VCRB"));
+  s.vcr = child_rect(control_panel().window.data());
+  s.vcrb = child_rect(readout_panel().window.data());
   // Out of view at the main window's right edge, their heights kept.
   const int right = twips_to_px(MAIN_WIDTH_TWIPS);
   if (video) set_child_rect(video, QRect(right, s.video.top(), twips_to_px(10), s.video.height()));
-  if (QWidget* p = panel("VCR")) set_child_rect(p, QRect(right, s.vcr.top(), twips_to_px(2), s.vcr.height()));
-  if (QWidget* p = panel("VCRB")) set_child_rect(p, QRect(right, s.vcrb.top(), twips_to_px(2), s.vcrb.height()));
+  if (QWidget* p = control_panel().window.data()) set_child_rect(p, QRect(right, s.vcr.top(), twips_to_px(2), s.vcr.height()));
+  if (QWidget* p = readout_panel().window.data()) set_child_rect(p, QRect(right, s.vcrb.top(), twips_to_px(2), s.vcrb.height()));
   close_graph_windows();
   open_analysis_wizard();
-  state.help_topic = 12;
+  set_help_topic(12);
   settle(Screen::wizard_pages);
 }
 
@@ -298,7 +296,7 @@ void leave_graph_screens() {
   restore_video_screen_layout();
   refresh_video();
   redraw_overlay();
-  state.help_topic = state.settings.advanced_interface ? 10 : 2;
+  set_help_topic(state.settings.advanced_interface ? 10 : 2);
   settle(browser_in_view() ? Screen::browser : Screen::video);
 }
 
@@ -343,18 +341,11 @@ void recompute_and_redraw() {
 }
 
 void install_screen_modes() {
-  AppHooks& h = app_hooks();
-  h.recompute_analysis = recompute_and_redraw;
-  marking_hooks().rotation_axis_option = [] {
-    const int option = wizard_choices().option;
-    return state.analysis_wizard_open && (option == 5 || option == 6);
-  };
-  h.open_print_form = [] { show_print_window(); };
-  on_menu_item(QStringLiteral("options_print"), [] { run_hook(app_hooks().open_print_form); });
+  on_menu_item(QStringLiteral("options_print"), [] { emit app_signals().open_print_form(); });
 
   ScreenRequests& r = screen_requests();
   // Wired anew after a reset: no request may be answered twice.
-  QObject::disconnect(&r, nullptr, nullptr, nullptr);
+  r.disconnect_all();
   QObject::connect(&r, &ScreenRequests::video_analysis, &r, [] { leave_graph_screens(); });
   QObject::connect(&r, &ScreenRequests::plots_page, &r, [] { back_to_plots_page(); });
   QObject::connect(&r, &ScreenRequests::graphs_shown, &r, [] { settle_now(); });

@@ -78,8 +78,8 @@ void open_video_on_video_screen(const QString& path);
 // the graph screens runs. Nothing unless the graphs show (the wizard's button panel).
 void recompute_and_redraw();
 
-// Connects the screen requests of the subsystems and installs the upward hooks and
-// the Options items' "Print". Run once per wiring (again after a reset).
+// Connects the screen requests of the subsystems and the Options items' "Print".
+// Run once per wiring (again after a reset).
 void install_screen_modes();
 
 }  // namespace zvk

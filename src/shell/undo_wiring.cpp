@@ -1,6 +1,5 @@
 #include "shell/undo_wiring.h"
 
-#include "core/app_hooks.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "core/readouts.h"
@@ -83,7 +82,6 @@ void install_undo() {
   add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_redo"),
                  QStringLiteral("Use this menu item to make again a change that Undo took back.  Ctrl+Shift+Z and "
                                 "Ctrl+Y do the same."));
-  app_hooks().experiment_reset = [] { mark_history().clear(); };
   static QPointer<CheckpointFilter> filter;
   if (!filter && qApp) {
     filter = new CheckpointFilter(qApp);

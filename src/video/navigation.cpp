@@ -1,6 +1,7 @@
 #include "video/navigation.h"
 
-#include "core/app_hooks.h"
+#include "core/control_panels.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "platform/controls.h"
@@ -34,8 +35,6 @@ struct LoopDepth {
   LoopDepth& operator=(const LoopDepth&) = delete;
 };
 
-const QString VCR = QStringLiteral("VCR");
-
 std::int32_t to_frame(double v) {
   const double lo = std::numeric_limits<std::int32_t>::min();
   const double hi = std::numeric_limits<std::int32_t>::max();
@@ -55,7 +54,7 @@ std::optional<double> answer_number(const std::optional<QString>& answer) {
   return v;
 }
 
-void set_readout_frame(std::int32_t frame) { set_readout(QStringLiteral("Label1"), QString::number(frame)); }
+void set_readout_frame(std::int32_t frame) { set_readout(readout_panel().frame, QString::number(frame)); }
 
 double frame_time(std::int32_t frame) {
   return frame_time_of(frame, state.params.min_frame, state.params.fps,
@@ -65,7 +64,7 @@ double frame_time(std::int32_t frame) {
 void update_readouts() {
   read_position();
   state.current_time = frame_time(state.current_frame);
-  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
+  set_readout(readout_panel().time, format_number(static_cast<float>(state.current_time)));
   set_readout_frame(state.current_frame);
 }
 
@@ -77,9 +76,9 @@ void update_data_index() {
   const double index = std::nearbyint((state.current_frame - state.params.min_frame) / step);
   state.data_index = static_cast<int>(std::clamp(index, -2147483648.0, 2147483647.0));
   state.current_time = frame_time(state.current_frame);
-  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
+  set_readout(readout_panel().time, format_number(static_cast<float>(state.current_time)));
   if (state.data_index < 0 || static_cast<std::size_t>(state.data_index) >= state.t_values.size()) {
-    set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_frame) / state.params.fps));
+    set_readout(readout_panel().time, format_number(static_cast<float>(state.current_frame) / state.params.fps));
     set_readout_frame(state.current_frame);
     message_box(QStringLiteral("Subscript out of range"));
     return;
@@ -111,8 +110,8 @@ void clamp_frame_range() {
   const FrameRange r = clamp_range({state.params.min_frame, state.params.max_frame}, state.last_frame, state.params.frame_step, state.settings.max_points);
   state.params.min_frame = static_cast<std::int32_t>(r.min_frame);
   state.params.max_frame = static_cast<std::int32_t>(r.max_frame);
-  set_readout(QStringLiteral("frame"), QString::number(state.params.max_frame));
-  set_readout(QStringLiteral("Label2"), QString::number(state.params.min_frame));
+  set_readout(readout_panel().max_frame, QString::number(state.params.max_frame));
+  set_readout(readout_panel().min_frame, QString::number(state.params.min_frame));
 }
 
 void clamp_and_seek() {
@@ -146,8 +145,8 @@ void step_forward_one() {
     if (state.mci_error == 0) state.current_frame += 1;
   }
   if (state.current_frame == state.last_frame) {
-    set_control_enabled(VCR, QStringLiteral("Command2"), false);
-    set_control_enabled(VCR, QStringLiteral("Command24"), false);
+    set_enabled(control_panel().play_forward, false);
+    set_enabled(control_panel().step_forward, false);
   }
 }
 
@@ -159,8 +158,8 @@ void step_back_one() {
     if (state.mci_error == 0) state.current_frame -= 1;
   }
   if (state.current_frame == 0) {
-    set_control_enabled(VCR, QStringLiteral("Command3"), false);
-    set_control_enabled(VCR, QStringLiteral("Command23"), false);
+    set_enabled(control_panel().play_back, false);
+    set_enabled(control_panel().step_back, false);
   }
 }
 
@@ -242,14 +241,14 @@ QString play_direction() { return state.play_reverse ? QStringLiteral("Reverse")
 
 void set_play_direction(const QString& direction) {
   state.play_reverse = direction == QLatin1String("Reverse");
-  set_control_text(VCR, QStringLiteral("Command20"), play_direction());
+  set_text(control_panel().play_direction, play_direction());
 }
 
 void play_loop() {
   if (!state.video_open) return;
   LoopDepth depth;
-  set_control_enabled(VCR, QStringLiteral("back"), false);
-  set_control_enabled(VCR, QStringLiteral("step"), false);
+  set_enabled(control_panel().back, false);
+  set_enabled(control_panel().step, false);
   const bool advanced = advanced_frame_showing();
   if (advanced) {
     state.play_from = 0;
@@ -306,18 +305,18 @@ void play_loop() {
   if (advanced_frame_showing()) {
     if (play_direction() != QLatin1String("Forward")) {
       set_play_direction(QStringLiteral("Forward"));
-      set_control_enabled(VCR, QStringLiteral("Command2"), true);
-      set_control_enabled(VCR, QStringLiteral("Command24"), true);
-      set_control_enabled(VCR, QStringLiteral("Command3"), false);
-      set_control_enabled(VCR, QStringLiteral("Command23"), false);
+      set_enabled(control_panel().play_forward, true);
+      set_enabled(control_panel().step_forward, true);
+      set_enabled(control_panel().play_back, false);
+      set_enabled(control_panel().step_back, false);
     } else {
       set_play_direction(QStringLiteral("Reverse"));
-      set_control_enabled(VCR, QStringLiteral("Command3"), true);
-      set_control_enabled(VCR, QStringLiteral("Command23"), true);
-      set_control_enabled(VCR, QStringLiteral("Command2"), false);
-      set_control_enabled(VCR, QStringLiteral("Command24"), false);
+      set_enabled(control_panel().play_back, true);
+      set_enabled(control_panel().step_back, true);
+      set_enabled(control_panel().play_forward, false);
+      set_enabled(control_panel().step_forward, false);
     }
-    set_control_enabled(VCR, QStringLiteral("Command6"), false);
+    set_enabled(control_panel().pause, false);
   } else {
     set_play_caption(false);
     set_play_direction(QStringLiteral("Forward"));
@@ -383,7 +382,7 @@ void set_frame_step() {
   state.params.frame_step = std::min(*answer, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
   clamp_and_seek();
   clear_marks();
-  set_readout(QStringLiteral("Label7"), QString::number(state.params.frame_step));
+  set_readout(readout_panel().step_by, QString::number(state.params.frame_step));
   recount_points();
   seek_to_min_frame();
   update_data_index();
@@ -419,13 +418,11 @@ void set_fps_video() {
       "This is the frames per second value.  For NTSC, this value is 30 FPS.  For PAL, this value is 25 FPS.  If you "
       "are using a high speed camera or time lapse photography, you may change the value by entering a new value "
       "below."));
-  state.previous_fps = state.params.fps;
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
     // The rate of this video only: the program's default stays what the Defaults
     // dialog made it, so the next video's rate question names that default and not
     // this video's rate.
-    state.params.fps = static_cast<float>(*answer);
-    rescale_times();
+    change_frame_rate(static_cast<float>(*answer));
     // The times behind the vectors changed.
     redraw_overlay();
   }
@@ -435,19 +432,35 @@ void set_fps_graphs() {
   const auto answer = ask_fps(QStringLiteral(
       "This is the frames per second value.  For standard video cameras, this value is 30 FPS.  If you are using a "
       "high speed camera or time lapse photography, you may change the value by entering a new value below."));
-  state.previous_fps = state.params.fps;
   if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
-    state.params.fps = static_cast<float>(*answer);
-    rescale_times();
-    run_hook(app_hooks().recompute_analysis);
+    change_frame_rate(static_cast<float>(*answer));
+    emit app_signals().recompute_analysis();
   }
+}
+
+void set_frame_rate(float fps) { state.params.fps = fps; }
+
+void change_frame_rate(float fps) {
+  state.previous_fps = state.params.fps;
+  set_frame_rate(fps);
+  rescale_times();
+}
+
+void set_max_frame_to(std::int32_t frame) { state.params.max_frame = frame; }
+
+void set_data_index(int index) { state.data_index = index; }
+
+void set_point_time(std::size_t i, float t) { state.t_values[i] = t; }
+
+void set_point_times(const std::vector<float>& times) {
+  std::copy(times.begin(), times.begin() + std::min(times.size(), state.t_values.size()), state.t_values.begin());
 }
 
 void rescale_times() {
   const float ratio = state.previous_fps / state.params.fps;
   for (int i = 0; i < stored_points(); ++i) state.t_values[static_cast<std::size_t>(i)] *= ratio;
   state.current_time *= ratio;
-  set_readout(QStringLiteral("Label8"), format_number(static_cast<float>(state.current_time)));
+  set_readout(readout_panel().time, format_number(static_cast<float>(state.current_time)));
 }
 
 }  // namespace zvk

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zvk {
 
@@ -72,6 +74,19 @@ void mark_max_frame();
 void set_fps_video();
 void set_fps_graphs();
 void rescale_times();
+// The open video's rate; the times of its points are the caller's business
+// (rescale_times).
+void set_frame_rate(float fps);
+// The open video's rate, its points' times and the Time readout following it.
+void change_frame_rate(float fps);
+// The largest frame analyzed (clamp_frame_range keeps it inside the video).
+void set_max_frame_to(std::int32_t frame);
+// The data point of the frame shown, where no video can say (the graph screens).
+void set_data_index(int index);
+// Point i's time as a file gives it (i inside the arrays), and the first times
+// replaced by `times` (as many as the arrays hold).
+void set_point_time(std::size_t i, float t);
+void set_point_times(const std::vector<float>& times);
 
 // An input-box answer as a number: nullopt for a cancel, an empty answer or text
 // that is not a number.

@@ -1,5 +1,7 @@
 #include "video/panels.h"
 
+#include "core/app_signals.h"
+#include "core/control_panels.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -13,9 +15,10 @@
 
 #include <QApplication>
 #include <functional>
-#include <map>
+#include <initializer_list>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace zvk {
@@ -45,11 +48,6 @@ QGroupBox* frame(QWidget* parent, const char* name, const char* caption, double 
   return f;
 }
 
-std::map<QString, std::function<void()>>& outward_actions() {
-  static std::map<QString, std::function<void()>> actions;
-  return actions;
-}
-
 // Every panel action ends by giving the keyboard back to the video window (when
 // the video screen still shows and no dialog came up in front).
 void connect_button(QPushButton* b, std::function<void()> handler) {
@@ -59,11 +57,24 @@ void connect_button(QPushButton* b, std::function<void()> handler) {
   });
 }
 
-// A button whose handler lies outside the video controls: it runs what the program
-// installed for it (set_panel_action).
-void connect_outward(QPushButton* b, const QString& panel) {
-  const QString key = panel + QLatin1Char('.') + b->objectName();
-  connect_button(b, [key] { run_panel_action(key); });
+// A button of the control panel: its member, name, caption, place (twips inside its
+// frame) and handler (the buttons that lead out of the video controls raise a
+// signal of app_signals()).
+struct PanelButton {
+  QPointer<QPushButton> ControlPanel::*member;
+  const char* name;
+  const char* caption;
+  double left, top, width, height;
+  void (*handler)();
+};
+
+void add_buttons(QWidget* parent, std::initializer_list<PanelButton> buttons) {
+  ControlPanel& p = control_panel();
+  for (const PanelButton& b : buttons) {
+    QPushButton* made = button(parent, b.name, b.caption, b.left, b.top, b.width, b.height);
+    p.*b.member = made;
+    connect_button(made, b.handler);
+  }
 }
 
 QWidget* build_vcr() {
@@ -71,33 +82,43 @@ QWidget* build_vcr() {
   vcr->setObjectName(QStringLiteral("VCR"));
   vcr->setAutoFillBackground(true);
   vcr->setStyleSheet(QStringLiteral("QWidget#VCR { background: black; }"));
+  ControlPanel& p = control_panel();
+  p = ControlPanel{};
+  p.window = vcr;
+  using P = ControlPanel;
 
-  QGroupBox* files = frame(vcr, "Frame2", "File I/O", 250, 60, 1800, 2250, Qt::black);
-  connect_outward(button(files, "Command22", "Open Video File", 120, 300, 1560, 400), VCR);
-  connect_outward(button(files, "Command21", "Lab Document", 120, 780, 1560, 420), VCR);
-  connect_outward(button(files, "Command11", "Save", 120, 1260, 1560, 420), VCR);
-  connect_outward(button(files, "Command1", "Exit", 120, 1740, 1560, 420), VCR);
+  p.file_frame = frame(vcr, "Frame2", "File I/O", 250, 60, 1800, 2250, Qt::black);
+  add_buttons(p.file_frame,
+              {{&P::open_video, "Command22", "Open Video File", 120, 300, 1560, 400,
+                [] { emit app_signals().open_video_file_pressed(); }},
+               {&P::lab_document, "Command21", "Lab Document", 120, 780, 1560, 420,
+                [] { emit app_signals().lab_document_pressed(); }},
+               {&P::save, "Command11", "Save", 120, 1260, 1560, 420, [] { emit app_signals().save_pressed(); }},
+               {&P::exit, "Command1", "Exit", 120, 1740, 1560, 420, [] { emit app_signals().exit_pressed(); }}});
 
-  QGroupBox* basic = frame(vcr, "Frame1", "Video", 250, 3110, 1800, 1800, Qt::black);
-  connect_button(button(basic, "play", "Play >", 120, 300, 1560, 420), play_button);
-  connect_button(button(basic, "step", "Step>>", 120, 800, 1560, 420), basic_step_forward_button);
-  connect_button(button(basic, "back", "<<Step", 120, 1300, 1560, 420), basic_step_back_button);
+  p.basic_frame = frame(vcr, "Frame1", "Video", 250, 3110, 1800, 1800, Qt::black);
+  add_buttons(p.basic_frame, {{&P::play, "play", "Play >", 120, 300, 1560, 420, play_button},
+                              {&P::step, "step", "Step>>", 120, 800, 1560, 420, basic_step_forward_button},
+                              {&P::back, "back", "<<Step", 120, 1300, 1560, 420, basic_step_back_button}});
 
-  QGroupBox* adv = frame(vcr, "Frame3", "Video", 2520, 2400, 1800, 2900, QColor(0, 0, 192));
-  connect_button(button(adv, "Command2", "Play>>", 900, 280, 780, 380), advanced_play_forward_button);
-  connect_button(button(adv, "Command3", "<<Play", 120, 280, 780, 380), advanced_play_back_button);
-  connect_button(button(adv, "Command24", "Step>>", 900, 700, 780, 380), advanced_step_forward_button);
-  connect_button(button(adv, "Command23", "<<Step", 120, 700, 780, 380), advanced_step_back_button);
-  connect_button(button(adv, "Command6", "Pause", 120, 1120, 1560, 380), pause_button);
-  connect_button(button(adv, "Command18", "Mark Min Frame", 120, 1540, 1560, 380), mark_min_frame);
-  connect_button(button(adv, "Command17", "Mark Max Frame", 120, 1960, 1560, 380), mark_max_frame);
-  connect_button(button(adv, "Command16", "Stop", 120, 2380, 1560, 380), stop_button);
+  p.advanced_frame = frame(vcr, "Frame3", "Video", 2520, 2400, 1800, 2900, QColor(0, 0, 192));
+  add_buttons(p.advanced_frame,
+              {{&P::play_forward, "Command2", "Play>>", 900, 280, 780, 380, advanced_play_forward_button},
+               {&P::play_back, "Command3", "<<Play", 120, 280, 780, 380, advanced_play_back_button},
+               {&P::step_forward, "Command24", "Step>>", 900, 700, 780, 380, advanced_step_forward_button},
+               {&P::step_back, "Command23", "<<Step", 120, 700, 780, 380, advanced_step_back_button},
+               {&P::pause, "Command6", "Pause", 120, 1120, 1560, 380, pause_button},
+               {&P::mark_min_frame, "Command18", "Mark Min Frame", 120, 1540, 1560, 380, mark_min_frame},
+               {&P::mark_max_frame, "Command17", "Mark Max Frame", 120, 1960, 1560, 380, mark_max_frame},
+               {&P::stop, "Command16", "Stop", 120, 2380, 1560, 380, stop_button}});
   // Holds the play direction below the frame's visible area; never seen.
-  auto* dir = button(adv, "Command20", "Forward", 120, 3200, 1560, 400);
-  dir->setVisible(false);
+  p.play_direction = button(p.advanced_frame, "Command20", "Forward", 120, 3200, 1560, 400);
+  p.play_direction->setVisible(false);
 
-  connect_outward(button(vcr, "Object", "Data Set 1", 340, 5400, 1600, 420), VCR);
-  connect_outward(button(vcr, "Setupbutton", "Graphs", 340, 5950, 1600, 420), VCR);
+  add_buttons(vcr, {{&P::data_set, "Object", "Data Set 1", 340, 5400, 1600, 420,
+                     [] { emit app_signals().data_set_pressed(); }},
+                    {&P::graphs, "Setupbutton", "Graphs", 340, 5950, 1600, 420,
+                     [] { emit app_signals().graphs_pressed(); }}});
   return vcr;
 }
 
@@ -107,6 +128,8 @@ struct Readout {
   const char* label;
   int row, column;
   QColor color;
+  QPointer<QPushButton> ReadoutPanel::*button_member;
+  QPointer<QLabel> ReadoutPanel::*label_member;
 };
 
 QWidget* build_vcrb() {
@@ -114,15 +137,24 @@ QWidget* build_vcrb() {
   vcrb->setObjectName(QStringLiteral("VCRB"));
   vcrb->setAutoFillBackground(true);
   vcrb->setStyleSheet(QStringLiteral("QWidget#VCRB { background: black; }"));
+  ReadoutPanel& p = readout_panel();
+  p = ReadoutPanel{};
+  p.window = vcrb;
   auto* f = new QWidget(vcrb);
   f->setObjectName(QStringLiteral("vcrb_frame"));
+  p.rows = f;
   f->setGeometry(twips_rect(0, -130, MAIN_WIDTH_TWIPS - 2280, 4000));
+  using R = ReadoutPanel;
   const Readout rows[] = {
-      {"Command1", "Time (s)", "Label8", 1, 0, Qt::black},       {"Command2", "X (m)", "Label9", 1, 1, Qt::black},
-      {"Command6", "Mass 1 (kg)", "Label13", 1, 2, Qt::red},     {"Command12", "Frame", "Label1", 2, 0, Qt::black},
-      {"Command3", "Y (m)", "Label10", 2, 1, Qt::black},         {"Command7", "Mass 2 (kg)", "Label14", 2, 2, Qt::red},
-      {"stepby", "Step by", "Label7", 3, 0, QColor(192, 0, 0)},  {"minimum_frame", "Min Frame", "Label2", 3, 1, Qt::red},
-      {"Maximum_Frame", "Max Frame", "frame", 3, 2, Qt::red},
+      {"Command1", "Time (s)", "Label8", 1, 0, Qt::black, &R::time_button, &R::time},
+      {"Command2", "X (m)", "Label9", 1, 1, Qt::black, &R::x_button, &R::x},
+      {"Command6", "Mass 1 (kg)", "Label13", 1, 2, Qt::red, &R::mass1_button, &R::mass1},
+      {"Command12", "Frame", "Label1", 2, 0, Qt::black, &R::frame_button, &R::frame},
+      {"Command3", "Y (m)", "Label10", 2, 1, Qt::black, &R::y_button, &R::y},
+      {"Command7", "Mass 2 (kg)", "Label14", 2, 2, Qt::red, &R::mass2_button, &R::mass2},
+      {"stepby", "Step by", "Label7", 3, 0, QColor(192, 0, 0), &R::step_by_button, &R::step_by},
+      {"minimum_frame", "Min Frame", "Label2", 3, 1, Qt::red, &R::min_frame_button, &R::min_frame},
+      {"Maximum_Frame", "Max Frame", "frame", 3, 2, Qt::red, &R::max_frame_button, &R::max_frame},
   };
   for (const Readout& r : rows) {
     const double left = 120 + r.column * 2400;
@@ -139,6 +171,8 @@ QWidget* build_vcrb() {
     l->setAutoFillBackground(true);
     l->setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; }").arg(r.color.name()));
     l->setGeometry(twips_rect(left + 1200, 300, 1050, 345));
+    p.*r.button_member = b;
+    p.*r.label_member = l;
     QObject::connect(b, &QPushButton::clicked, b, [b] {
       if (!panel_button_help(b)) readout_button(b->objectName());
       focus_video_window();
@@ -148,7 +182,7 @@ QWidget* build_vcrb() {
 }
 
 void move_row(int row, double top, double height) {
-  QWidget* f = find_control(QStringLiteral("VCRB"), QStringLiteral("vcrb_frame"));
+  QWidget* f = readout_panel().rows.data();
   if (!f) return;
   for (QWidget* w : f->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (w->property("row").toInt() != row) continue;
@@ -167,20 +201,8 @@ void readout_button(const QString& name) {
   else if (name == QLatin1String("stepby")) set_frame_step();
   else if (name == QLatin1String("minimum_frame")) set_min_frame();
   else if (name == QLatin1String("Maximum_Frame")) set_max_frame();
-  else run_panel_action(QStringLiteral("VCRB.") + name);  // the mass buttons
-}
-
-void set_panel_action(const QString& panel, const QString& button, std::function<void()> action) {
-  outward_actions()[panel + QLatin1Char('.') + button] = std::move(action);
-}
-
-void run_panel_action(const QString& key) {
-  const auto it = outward_actions().find(key);
-  if (it != outward_actions().end() && it->second) {
-    it->second();
-    return;
-  }
-  say_not_available_yet();
+  else if (name == QLatin1String("Command6")) emit app_signals().mass_pressed(1);
+  else if (name == QLatin1String("Command7")) emit app_signals().mass_pressed(2);
 }
 
 bool panel_button_help(QPushButton* button) {
@@ -206,14 +228,14 @@ void load_control_panels() {
 }
 
 void place_basic_video_frame() {
-  if (QWidget* f = find_control(VCR, QStringLiteral("Frame1"))) {
+  if (QWidget* f = control_panel().basic_frame.data()) {
     f->move(twips_to_px(2000), twips_to_px(3110));
     f->move(twips_to_px(250), f->y());
   }
 }
 
 void arrange_readouts() {
-  QWidget* f = find_control(QStringLiteral("VCRB"), QStringLiteral("vcrb_frame"));
+  QWidget* f = readout_panel().rows.data();
   if (!f) return;
   f->move(f->x(), twips_to_px(3000));
   if (!state.settings.advanced_interface) {
@@ -230,19 +252,36 @@ void arrange_readouts() {
 
 void set_play_caption(bool pause) {
   state.play_button_pause = pause;
-  set_control_text(VCR, QStringLiteral("play"), pause ? QStringLiteral("Pause") : QStringLiteral("Play >"));
+  set_text(control_panel().play, pause ? QStringLiteral("Pause") : QStringLiteral("Play >"));
 }
 
 void show_basic_controls() {
   state.advanced_controls_showing = false;
-  move_control_left(VCR, QStringLiteral("Frame1"), 250);
-  move_control_left(VCR, QStringLiteral("Frame3"), 2520);
+  move_left(control_panel().basic_frame, 250);
+  move_left(control_panel().advanced_frame, 2520);
 }
 
 void show_advanced_controls() {
   state.advanced_controls_showing = true;
-  move_control_left(VCR, QStringLiteral("Frame1"), 2520);
-  move_control_left(VCR, QStringLiteral("Frame3"), 250);
+  move_left(control_panel().basic_frame, 2520);
+  move_left(control_panel().advanced_frame, 250);
+}
+
+void show_advanced_controls_stopped() {
+  set_play_caption(true);
+  state.stop_requested = true;
+  ControlPanel& vcr = control_panel();
+  set_enabled(vcr.pause, false);
+  show_advanced_controls();
+  set_enabled(vcr.play_forward, true);
+  set_enabled(vcr.step_forward, true);
+  set_enabled(vcr.play_back, false);
+  set_enabled(vcr.step_back, false);
+}
+
+void show_data_set(int set) {
+  state.active_data_set = set;
+  set_text(control_panel().data_set, QStringLiteral("Data Set %1").arg(set));
 }
 
 void play_button() {
@@ -251,42 +290,42 @@ void play_button() {
   if (!state.play_button_pause) {
     if (state.settings.advanced_interface) set_play_caption(true);
     state.stop_requested = false;
-    if (!state.settings.advanced_interface) set_control_enabled(VCR, QStringLiteral("play"), false);
-    set_control_enabled(VCR, QStringLiteral("step"), false);
-    set_control_enabled(VCR, QStringLiteral("back"), false);
+    if (!state.settings.advanced_interface) set_enabled(control_panel().play, false);
+    set_enabled(control_panel().step, false);
+    set_enabled(control_panel().back, false);
     seek_to_min_frame();
     play_loop();
     if (!state.video_open) return;
     update_readouts();
     if (!state.stop_requested) redraw_overlay();
-    set_control_enabled(VCR, QStringLiteral("play"), true);
-    set_control_enabled(VCR, QStringLiteral("step"), true);
+    set_enabled(control_panel().play, true);
+    set_enabled(control_panel().step, true);
     return;
   }
   // "Pause": this click arrives while the play loop runs.
-  state.help_topic = 960;
+  set_help_topic(960);
   state.stop_requested = true;
-  set_control_enabled(VCR, QStringLiteral("Command6"), false);
+  set_enabled(control_panel().pause, false);
   read_position();
-  set_control_enabled(VCR, QStringLiteral("Command2"), state.current_frame != state.last_frame);
-  set_control_enabled(VCR, QStringLiteral("Command3"), state.current_frame != 0);
+  set_enabled(control_panel().play_forward, state.current_frame != state.last_frame);
+  set_enabled(control_panel().play_back, state.current_frame != 0);
   show_advanced_controls();
 }
 
 void sync_step_buttons() {
   if (!state.video_open) return;
   const auto& p = state.params;
-  set_control_enabled(VCR, QStringLiteral("step"), state.current_frame + p.frame_step <= p.max_frame);
-  set_control_enabled(VCR, QStringLiteral("back"), state.current_frame - p.frame_step >= p.min_frame);
+  set_enabled(control_panel().step, state.current_frame + p.frame_step <= p.max_frame);
+  set_enabled(control_panel().back, state.current_frame - p.frame_step >= p.min_frame);
 }
 
 void basic_step_forward_button() {
   clear_persistent_image();
   set_busy_pointer(true);
-  set_control_enabled(VCR, QStringLiteral("back"), true);
+  set_enabled(control_panel().back, true);
   step_forward();
   update_readouts();
-  if (state.current_frame + state.params.frame_step > state.params.max_frame) set_control_enabled(VCR, QStringLiteral("step"), false);
+  if (state.current_frame + state.params.frame_step > state.params.max_frame) set_enabled(control_panel().step, false);
   redraw_overlay();
   set_busy_pointer(false);
 }
@@ -294,18 +333,20 @@ void basic_step_forward_button() {
 void basic_step_back_button() {
   clear_persistent_image();
   set_busy_pointer(true);
-  set_control_enabled(VCR, QStringLiteral("step"), true);
+  set_enabled(control_panel().step, true);
   step_back();
   update_readouts();
-  if (state.current_frame - state.params.frame_step < state.params.min_frame) set_control_enabled(VCR, QStringLiteral("back"), false);
+  if (state.current_frame - state.params.frame_step < state.params.min_frame) set_enabled(control_panel().back, false);
   redraw_overlay();
   set_busy_pointer(false);
 }
 
 static void advanced_play(const QString& direction) {
   clear_persistent_image();
-  for (const char* b : {"Command2", "Command3", "Command23", "Command24"}) set_control_enabled(VCR, QString::fromLatin1(b), false);
-  set_control_enabled(VCR, QStringLiteral("Command6"), true);
+  ControlPanel& vcr = control_panel();
+  for (QWidget* b : {vcr.play_forward.data(), vcr.play_back.data(), vcr.step_back.data(), vcr.step_forward.data()})
+    set_enabled(b, false);
+  set_enabled(control_panel().pause, true);
   set_play_direction(direction);
   state.stop_requested = false;
   play_loop();
@@ -319,11 +360,11 @@ void pause_button() {
   read_position();
   const bool at_end = state.current_frame == state.last_frame;
   const bool at_start = state.current_frame == 0;
-  set_control_enabled(VCR, QStringLiteral("Command2"), !at_end);
-  set_control_enabled(VCR, QStringLiteral("Command24"), !at_end);
-  set_control_enabled(VCR, QStringLiteral("Command3"), !at_start);
-  set_control_enabled(VCR, QStringLiteral("Command23"), !at_start);
-  set_control_enabled(VCR, QStringLiteral("Command6"), false);
+  set_enabled(control_panel().play_forward, !at_end);
+  set_enabled(control_panel().step_forward, !at_end);
+  set_enabled(control_panel().play_back, !at_start);
+  set_enabled(control_panel().step_back, !at_start);
+  set_enabled(control_panel().pause, false);
   update_readouts();
 }
 
@@ -333,8 +374,8 @@ void advanced_step_forward_button() {
   step_forward_one();
   update_readouts();
   set_busy_pointer(false);
-  set_control_enabled(VCR, QStringLiteral("Command3"), true);
-  set_control_enabled(VCR, QStringLiteral("Command23"), true);
+  set_enabled(control_panel().play_back, true);
+  set_enabled(control_panel().step_back, true);
 }
 
 void advanced_step_back_button() {
@@ -343,23 +384,22 @@ void advanced_step_back_button() {
   step_back_one();
   update_readouts();
   set_busy_pointer(false);
-  set_control_enabled(VCR, QStringLiteral("Command2"), true);
-  set_control_enabled(VCR, QStringLiteral("Command24"), true);
+  set_enabled(control_panel().play_forward, true);
+  set_enabled(control_panel().step_forward, true);
 }
 
 void stop_button() {
   clear_persistent_image();
-  state.help_topic = 10;
+  set_help_topic(10);
   state.stop_requested = true;
   show_basic_controls();
   set_play_caption(false);
   set_play_direction(QStringLiteral("Forward"));
-  state.active_data_set = 1;
-  set_control_text(VCR, QStringLiteral("Object"), QStringLiteral("Data Set 1"));
+  show_data_set(1);
   seek_to_min_frame();
   update_readouts();
   redraw_overlay();
-  run_panel_action(QStringLiteral("VCR.Command16"));
+  emit app_signals().stop_pressed();
 }
 
 }  // namespace zvk

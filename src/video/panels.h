@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class QPushButton;
 
@@ -20,6 +19,11 @@ void show_basic_controls();
 // The basic Play button's caption: "Pause" or "Play >" (state.play_button_pause).
 void set_play_caption(bool pause);
 void show_advanced_controls();
+// The advanced controls at the video's first frame, stopped: "Pause" on the Play
+// button, Pause disabled, Play>> and Step>> enabled, <<Play and <<Step disabled.
+void show_advanced_controls_stopped();
+// The active data set (1 or 2) and the Data Set button's caption "Data Set 1"/"2".
+void show_data_set(int set);
 // The basic "Step>>" and "<<Step" as the frame and the range allow: "Step>>" while
 // current_frame + frame_step <= max_frame, "<<Step" while current_frame - frame_step
 // >= min_frame (as they are without a video).
@@ -36,16 +40,11 @@ void advanced_step_forward_button();
 void advanced_step_back_button();
 void stop_button();
 // The readout buttons of `VCRB` by object name: the four explanations and the range
-// and step input boxes; the mass buttons run their installed actions.
+// and step input boxes; the mass buttons raise app_signals().mass_pressed. The
+// buttons that lead out of the video controls (Open Video File, Lab Document, Save,
+// Exit, Data Set, Graphs, and Stop's parameters window) raise their signals of
+// app_signals() too, answered by the shell.
 void readout_button(const QString& name);
-
-// The buttons that lead out of the video controls ("VCR": Command22 Open Video File,
-// Command21 Lab Document, Command11 Save, Command1 Exit, Object Data Set, Setupbutton
-// Graphs, Command16 the parameters window after Stop; "VCRB": Command6 and Command7
-// the mass windows) run the action installed here for "<panel>.<button>". A button
-// without one says so in a message.
-void set_panel_action(const QString& panel, const QString& button, std::function<void()> action);
-void run_panel_action(const QString& key);
 
 // In local help mode shows the button's help and returns true (the button must
 // not act).

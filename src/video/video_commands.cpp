@@ -1,5 +1,6 @@
 #include "video/video_commands.h"
 
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
@@ -169,13 +170,25 @@ void read_position() {
 void seek_to_min_frame() {
   if (!state.video_open) return;
   set_busy_pointer(true);
-  state.play_from = state.play_to = state.params.min_frame;
-  send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
-                     QStringLiteral(" to ") + number_text(state.play_to));
+  seek_to_frame(state.params.min_frame);
   set_readout_frame(state.params.min_frame);
   set_busy_pointer(false);
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("back"), false);
-  set_control_enabled(QStringLiteral("VCR"), QStringLiteral("step"), true);
+  set_enabled(control_panel().back, false);
+  set_enabled(control_panel().step, true);
+}
+
+void seek_to_frame(std::int32_t frame) {
+  state.play_from = state.play_to = frame;
+  send_video_command(QStringLiteral("play physicsvideo wait from ") + number_text(state.play_from) +
+                     QStringLiteral(" to ") + number_text(state.play_to));
+}
+
+void set_current_frame(std::int32_t frame) { state.current_frame = frame; }
+
+void play_frames(std::int32_t from, std::int32_t to) {
+  state.play_from = from;
+  state.play_to = to;
+  play_range();
 }
 
 void play_range() {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace zvk {
 
 // A number as command text: one blank then the digits, or "-" then the digits
@@ -30,6 +32,12 @@ void read_position();
 void seek_to_min_frame();
 // Plays play_from..play_to, then updates the readouts.
 void play_range();
+// Plays `from`..`to` as play_range does.
+void play_frames(std::int32_t from, std::int32_t to);
+// Shows `frame` (play from it to it); nothing else follows.
+void seek_to_frame(std::int32_t frame);
+// The frame shown, as the graph screens point at it before seeking.
+void set_current_frame(std::int32_t frame);
 
 // The video window's persistent image (kept across repaints): clear_persistent_image
 // clears it and turns it off; set_persistent_image turns it on and clears it.

@@ -1,6 +1,6 @@
 #include "video/video_window.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/settings.h"
@@ -85,7 +85,7 @@ VideoWindow* load_video_window() {
   g_video = w;
   add_child_window(w, 20, 20, 7200, 5400);
   apply_video_cursor();
-  run_hook(app_hooks().video_window_loaded);
+  emit app_signals().video_window_loaded();
   return w;
 }
 

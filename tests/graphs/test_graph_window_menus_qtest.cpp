@@ -1,6 +1,6 @@
 // The graph windows' Calculator, Copy, Enlarge Graph and Spring Constant tools, their
 // Options and Help menus, and the local help of the new items.
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
 #include "graphs/enlarged_graph.h"
@@ -258,8 +258,13 @@ class GraphWindowMenusTest : public QObject {
   // in local help mode they only explain themselves.
   void optionsRunTheMainWindowItems() {
     int recomputes = 0, prints = 0;
-    app_hooks().recompute_analysis = [&recomputes] { ++recomputes; };
-    app_hooks().open_print_form = [&prints] { ++prints; };
+    // Counted in place of the program's own receivers.
+    AppSignals& s = app_signals();
+    QObject counters;
+    QObject::disconnect(&s, &AppSignals::recompute_analysis, nullptr, nullptr);
+    QObject::disconnect(&s, &AppSignals::open_print_form, nullptr, nullptr);
+    QObject::connect(&s, &AppSignals::recompute_analysis, &counters, [&recomputes] { ++recomputes; });
+    QObject::connect(&s, &AppSignals::open_print_form, &counters, [&prints] { ++prints; });
     open({graph_of("O1", {"A", NA, NA, NA, NA})});
     select_view(1);
     // While the graph is in front the main window's Options are the graph's.

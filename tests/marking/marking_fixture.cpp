@@ -1,6 +1,7 @@
 #include "marking_fixture.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
+#include "core/control_panels.h"
 #include "marking/marking.h"
 #include "platform/controls.h"
 #include "support/test_support.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <utility>
 
 namespace zvk::test {
 
@@ -18,19 +20,25 @@ void MarkingFixture::SetUp() {
   ensure_app();
   main_ = std::make_unique<QWidget>();
   main_->setObjectName(QStringLiteral("PHYSICSMDI"));
-  auto* vcr = new QWidget(main_.get());
-  vcr->setObjectName(QStringLiteral("VCR"));
-  for (const char* name : {"play", "step", "back", "Object"}) {
-    auto* b = new QPushButton(vcr);
-    b->setObjectName(QLatin1String(name));
+  ControlPanel& vcr = control_panel();
+  vcr = ControlPanel{};
+  vcr.window = new QWidget(main_.get());
+  vcr.window->setObjectName(QStringLiteral("VCR"));
+  for (auto [member, name] : {std::pair{&ControlPanel::play, "play"}, {&ControlPanel::step, "step"},
+                              {&ControlPanel::back, "back"}, {&ControlPanel::data_set, "Object"}}) {
+    vcr.*member = new QPushButton(vcr.window);
+    (vcr.*member)->setObjectName(QLatin1String(name));
   }
-  auto* frame3 = new QGroupBox(vcr);
-  frame3->setObjectName(QStringLiteral("Frame3"));
-  auto* vcrb = new QWidget(main_.get());
-  vcrb->setObjectName(QStringLiteral("VCRB"));
-  for (const char* name : {"Label1", "Label8", "Label9", "Label10"}) {
-    auto* l = new QLabel(vcrb);
-    l->setObjectName(QLatin1String(name));
+  vcr.advanced_frame = new QGroupBox(vcr.window);
+  vcr.advanced_frame->setObjectName(QStringLiteral("Frame3"));
+  ReadoutPanel& vcrb = readout_panel();
+  vcrb = ReadoutPanel{};
+  vcrb.window = new QWidget(main_.get());
+  vcrb.window->setObjectName(QStringLiteral("VCRB"));
+  for (auto [member, name] : {std::pair{&ReadoutPanel::frame, "Label1"}, {&ReadoutPanel::time, "Label8"},
+                              {&ReadoutPanel::x, "Label9"}, {&ReadoutPanel::y, "Label10"}}) {
+    vcrb.*member = new QLabel(vcrb.window);
+    (vcrb.*member)->setObjectName(QLatin1String(name));
   }
   register_main_window(main_.get());
 
@@ -43,47 +51,49 @@ void MarkingFixture::SetUp() {
   recount_points();
   forget_key_marker();
 
-  auto& h = marking_hooks();
-  auto log = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
-  h.refresh_video = log("refresh_video");
-  h.clear_persistent_image = log("clear_persistent_image");
-  h.redraw_overlay = log("redraw_overlay");
-  h.redraw_graph_overlay = log("redraw_graph_overlay");
-  h.update_readouts = log("update_readouts");
-  h.seek_to_min_frame = [this] {
+  AppSignals& s = app_signals();
+  auto log = [this, &s](void (AppSignals::*signal)(), const char* name) {
+    QObject::connect(&s, signal, [this, name] { calls << QLatin1String(name); });
+  };
+  log(&AppSignals::refresh_video, "refresh_video");
+  log(&AppSignals::clear_persistent_image, "clear_persistent_image");
+  log(&AppSignals::redraw_overlay, "redraw_overlay");
+  log(&AppSignals::redraw_graph_overlay, "redraw_graph_overlay");
+  log(&AppSignals::update_readouts, "update_readouts");
+  QObject::connect(&s, &AppSignals::seek_to_min_frame, [this] {
     calls << QStringLiteral("seek_to_min_frame");
     state.current_frame = state.params.min_frame;
-  };
-  app_hooks().recompute_analysis = log("recompute_analysis");
-  h.step_forward = [this] {
+  });
+  log(&AppSignals::recompute_analysis, "recompute_analysis");
+  QObject::connect(&s, &AppSignals::step_forward, [this] {
     calls << QStringLiteral("step_forward");
     if (state.current_frame + state.params.frame_step <= state.params.max_frame)
       state.current_frame += static_cast<int>(state.params.frame_step);
-  };
-  h.step_back = [this] {
+  });
+  QObject::connect(&s, &AppSignals::step_back, [this] {
     calls << QStringLiteral("step_back");
     if (state.current_frame - state.params.frame_step >= state.params.min_frame)
       state.current_frame -= static_cast<int>(state.params.frame_step);
-  };
+  });
   // The program's own rule, reading the position from the device, which shows the
   // pretend video's frame.
-  h.update_data_index = [this] {
+  QObject::connect(&s, &AppSignals::update_data_index, [this] {
     calls << QStringLiteral("update_data_index");
     device->position = state.current_frame;
     update_data_index();
-  };
-  h.clear_parameter_check = [this](const QString& item) { calls << QStringLiteral("uncheck ") + item; };
-  h.pointer_position = [this] { return pointer; };
-  h.set_pointer_position = [this](QPointF p) {
-    if (!pointer_movable) return false;
-    pointer = p;
-    return true;
-  };
-  h.video_window_size = [] { return QSizeF(400, 300); };
+  });
+  QObject::connect(&s, &AppSignals::clear_parameter_check,
+                   [this](const QString& item) { calls << QStringLiteral("uncheck ") + item; });
+  QObject::connect(&s, &AppSignals::pointer_position, [this](QPointF& at) { at = pointer; });
+  QObject::connect(&s, &AppSignals::set_pointer_position, [this](QPointF p, bool& moved) {
+    moved = pointer_movable;
+    if (moved) pointer = p;
+  });
+  QObject::connect(&s, &AppSignals::video_window_size, [](QSizeF& size) { size = QSizeF(400, 300); });
 }
 
 void MarkingFixture::TearDown() {
-  reset_marking_hooks();
+  app_signals().disconnect_all();
   register_main_window(nullptr);
   main_.reset();
   state.local_help_on = false;

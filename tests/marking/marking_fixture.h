@@ -1,11 +1,11 @@
 // A fresh experiment with a video "open" on frames 0..20 (a scripted device that
 // follows state.current_frame), a stand-in control panel (VCR play/step/back/Object/
-// Frame3, VCRB readouts) and marking hooks that log their calls and move the pretend
-// video, so the marking rules run without a video window or a file.
+// Frame3, VCRB readouts) and receivers of the video-window signals that log the calls
+// and move the pretend video, so the marking rules run without a video window or a file.
 #pragma once
 
 #include "core/experiment_state.h"
-#include "marking/marking_hooks.h"
+#include "core/app_signals.h"
 #include "platform/prompt.h"
 #include "platform/video_backend.h"
 
@@ -23,7 +23,7 @@ class MarkingFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Hook names in call order ("refresh_video", "step_forward" ...).
+  // Signal names in call order ("refresh_video", "step_forward" ...).
   QStringList calls;
   // Where the pretend pointer is (window pixels) and whether it may be moved.
   QPointF pointer{0, 0};

@@ -255,7 +255,7 @@ TEST_F(Marking, PageUpAndPageDownStepAndSetTheStepButtons) {
 
 TEST_F(Marking, CursorMenuSetsThePointerShapeWithoutSavingIt) {
   int shape = 0;
-  marking_hooks().set_video_pointer_shape = [&](int s) { shape = s; };
+  QObject::connect(&app_signals(), &AppSignals::set_video_pointer_shape, [&](int s) { shape = s; });
   state.settings.video_cursor = 10;
   EXPECT_EQ(cursor_menu_choice(), 10);
   choose_video_cursor(2);

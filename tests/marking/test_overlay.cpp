@@ -212,8 +212,8 @@ TEST_F(Overlay, GraphOverlayCrossesTheCurrentPoints) {
   mark_run(2, 2, 0.1, 0.1, 0.5, 0.0);
   state.data_index = 2;
   bool rotation = true;
-  marking_hooks().rotation_axis_option = [&] { return rotation; };
-  marking_hooks().draw_time_lines = [this] { calls << QStringLiteral("draw_time_lines"); };
+  QObject::connect(&app_signals(), &AppSignals::rotation_axis_option, [&](bool& fixed_axis) { fixed_axis = rotation; });
+  QObject::connect(&app_signals(), &AppSignals::draw_time_lines, [this] { calls << QStringLiteral("draw_time_lines"); });
   RecordingSurface s;
   draw_graph_overlay(s);
   const auto circles = s.of_kind(Kind::Circle);

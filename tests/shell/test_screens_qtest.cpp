@@ -7,6 +7,7 @@
 // another, and a menu bar that keeps its height. The table of what each screen shows
 // is written out here, apart from the program's own model of it.
 #include "browser/browser_window.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/screen_requests.h"
 #include "core/settings.h"
@@ -22,6 +23,7 @@
 #include "printing/print_form.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/wiring.h"
 #include "support/click.h"
 #include "support/test_support.h"
 #include "video/video_window.h"
@@ -579,6 +581,17 @@ class ScreensTest : public QObject {
 
   // Every way between the screens is answered once the program is wired.
   void everyScreenRequestIsAnswered() { QVERIFY2(screen_requests().unanswered().isEmpty(), qPrintable(screen_requests().unanswered().join(", "))); }
+
+  // So is every upward call; one whose receiver is missing is named (start-up stops
+  // with that name).
+  void everyUpwardCallIsAnswered() {
+    QVERIFY2(unwired_calls().isEmpty(), qPrintable(unwired_calls().join(", ")));
+    QObject::disconnect(&app_signals(), &AppSignals::recompute_analysis, nullptr, nullptr);
+    QObject::disconnect(&app_signals(), &AppSignals::pointer_position, nullptr, nullptr);
+    QCOMPARE(unwired_calls(), (QStringList{"recompute_analysis", "pointer_position"}));
+    install_wiring();
+    QVERIFY(unwired_calls().isEmpty());
+  }
 };
 
 ZVK_QTEST_MAIN(ScreensTest)

@@ -1,8 +1,7 @@
 #include "support/test_support.h"
 
-#include "core/app_hooks.h"
+#include "core/app_signals.h"
 #include "core/experiment_state.h"
-#include "marking/marking_hooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,8 +54,7 @@ void prepare_test_platform(QSize screen) {
 void reset_state_for_test() {
   state = ExperimentState{};
   resize_data_arrays();
-  reset_app_hooks();
-  reset_marking_hooks();
+  app_signals().disconnect_all();
 }
 
 }  // namespace zvk::test

@@ -21,7 +21,7 @@ namespace zvk::test {
 MainWindow* make_video_screen(const QString& app_dir);
 
 // The fresh state of make_video_screen again, between the tests of one program, with
-// the wiring installed anew (the reset empties the hooks). Close the video first.
+// the wiring installed anew (the reset disconnects the program's signals). Close the video first.
 void reset_video_screen(const QString& app_dir);
 
 // Opens a generated clip by name and leaves the panel idle on the basic controls,

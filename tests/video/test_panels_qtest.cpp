@@ -1,5 +1,6 @@
 // The control and readout panels: the basic and advanced arrangements, Play turning
 // into Pause, Stop, and the file buttons' refusals.
+#include "core/control_panels.h"
 #include "core/experiment_state.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
@@ -51,6 +52,33 @@ class PanelsTest : public QObject {
 
   void init() { script_ = std::make_unique<ScopedScriptedPrompts>(); }
   void cleanup() { script_.reset(); }
+
+  // Every control the handlers reach through the panels' records is the panel's own,
+  // under its name (a member left empty would do nothing without a word).
+  void recordsHoldEveryControlOfBothPanels() {
+    const ControlPanel& p = control_panel();
+    QCOMPARE(p.window.data(), find_window(VCR));
+    const std::pair<QWidget*, const char*> vcr[] = {
+        {p.file_frame, "Frame2"},       {p.open_video, "Command22"},    {p.lab_document, "Command21"},
+        {p.save, "Command11"},          {p.exit, "Command1"},           {p.basic_frame, "Frame1"},
+        {p.play, "play"},               {p.step, "step"},               {p.back, "back"},
+        {p.advanced_frame, "Frame3"},   {p.play_forward, "Command2"},   {p.play_back, "Command3"},
+        {p.step_forward, "Command24"},  {p.step_back, "Command23"},     {p.pause, "Command6"},
+        {p.mark_min_frame, "Command18"}, {p.mark_max_frame, "Command17"}, {p.stop, "Command16"},
+        {p.play_direction, "Command20"}, {p.data_set, "Object"},        {p.graphs, "Setupbutton"}};
+    for (const auto& [control, name] : vcr) QVERIFY2(control && control == find_control(VCR, QLatin1String(name)), name);
+    const ReadoutPanel& r = readout_panel();
+    QCOMPARE(r.window.data(), find_window(VCRB));
+    const std::pair<QWidget*, const char*> vcrb[] = {
+        {r.rows, "vcrb_frame"},          {r.time_button, "Command1"},    {r.x_button, "Command2"},
+        {r.y_button, "Command3"},        {r.frame_button, "Command12"},  {r.mass1_button, "Command6"},
+        {r.mass2_button, "Command7"},    {r.step_by_button, "stepby"},   {r.min_frame_button, "minimum_frame"},
+        {r.max_frame_button, "Maximum_Frame"}, {r.time, "Label8"},       {r.x, "Label9"},
+        {r.y, "Label10"},                {r.frame, "Label1"},            {r.mass1, "Label13"},
+        {r.mass2, "Label14"},            {r.step_by, "Label7"},          {r.min_frame, "Label2"},
+        {r.max_frame, "frame"}};
+    for (const auto& [control, name] : vcrb) QVERIFY2(control && control == find_control(VCRB, QLatin1String(name)), name);
+  }
 
   void basicArrangementShowsSixReadoutsInTallerRows() {
     state.settings.advanced_interface = false;
