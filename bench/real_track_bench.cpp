@@ -94,8 +94,8 @@ struct Run {
     tracker = Tracker();
     running = tracker.start(view_of(g.of(channel)), at);
     if (trace && running)
-      std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu\n", at.x, at.y, tracker.path()[0].x,
-                   tracker.path()[0].y, channel);
+      std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu radius %d\n", at.x, at.y, tracker.path()[0].x,
+                   tracker.path()[0].y, channel, tracker.template_radius());
   }
   // Follows into the next frame; false when it stopped there.
   bool next(const Greys& g, const std::optional<PixelPoint>& person, int frame) {
