@@ -194,7 +194,7 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 // The targets the tracker reaches today, which --check holds it to; the rest are open
 // work, reported but not failed.
 bool held(const std::string& clip, const char* target) {
-  static const std::vector<std::pair<std::string, std::string>> reached = {};
+  static const std::vector<std::pair<std::string, std::string>> reached = {{"cups_mjpeg", "false"}};
   for (const auto& [c, t] : reached)
     if (c == clip && t == target) return true;
   return false;

@@ -46,7 +46,7 @@ struct TrackerSettings {
   double anchor_score = 0.85;
   // The first look turned about the marked point and fitting within this much of the
   // unturned one at another place: the point may have turned there, tracking stops.
-  double turn_margin = 0.1;
+  double turn_margin = 0.15;
   // The template is cut afresh when the object's looks have changed (the template in
   // use matched below `stale_score`) and only from a match still at least as good as
   // `refresh_score`: a template that still fits is kept, so that the small error of
