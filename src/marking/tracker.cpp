@@ -484,6 +484,7 @@ struct Tracker::Impl {
   // there (a tumbling object, or one of two alike halves). Empty for a round object
   // marked at its centre, which looks the same however it turns.
   std::vector<Template> turns;
+  int turn_scale = 1;  // 2: `turns` are at half size
   // The first look's middle, a third of its side, around the point marked; empty
   // where `turns` is.
   Template inner;
@@ -679,9 +680,19 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
     d_->inner.image = image(r).clone();
     d_->inner.off_x = at.x - r.x;
     d_->inner.off_y = at.y - r.y;
+    // Large templates turn and are searched at half size: a dozen searches at full
+    // size would cost several times the match itself.
+    Template look = d_->first;
+    d_->turn_scale = d_->radius >= 24 ? 2 : 1;
+    if (d_->turn_scale == 2) {
+      cv::pyrDown(d_->first.image, look.image);
+      if (!d_->first.weights.empty()) cv::resize(d_->first.weights, look.weights, look.image.size(), 0, 0, cv::INTER_AREA);
+      look.off_x /= 2;
+      look.off_y /= 2;
+    }
     constexpr int kTurns = 12;
     for (int k = 0; k < kTurns; ++k) {
-      Template t = turned(d_->first, k * (360.0 / kTurns));
+      Template t = turned(look, k * (360.0 / kTurns));
       if (t.image.empty()) {
         d_->turns.clear();
         break;
@@ -831,14 +842,27 @@ TrackResult Tracker::next(const GreyView& frame) {
   // the first look fits, not where the match is: two alike halves of a tumbling
   // object.
   if (!d.turns.empty()) {
+    // The part of the frame searched, at the turned copies' scale.
+    const double scale = d.turn_scale;
+    cv::Mat area = image;
+    PixelPoint origin;
+    if (d.turn_scale == 2) {
+      const int reach = m + d.radius + 4;
+      const cv::Rect r = cv::Rect(static_cast<int>(std::floor(found.at.x)) - reach,
+                                  static_cast<int>(std::floor(found.at.y)) - reach, 2 * reach + 1, 2 * reach + 1) &
+                         cv::Rect(0, 0, image.cols, image.rows);
+      cv::pyrDown(image(r), area);
+      origin = {static_cast<double>(r.x), static_cast<double>(r.y)};
+    }
+    const PixelPoint here{(found.at.x - origin.x) / scale, (found.at.y - origin.y) / scale};
     Match still;
-    if (Impl::search(image, d.turns[0], found.at, 2, &still)) {
+    if (Impl::search(area, d.turns[0], here, 2, &still)) {
       const double apart = std::max(3.0, 0.5 * size);
       for (std::size_t k = 1; k < d.turns.size(); ++k) {
         Match other;
-        if (!Impl::search(image, d.turns[k], found.at, m, &other)) continue;
+        if (!Impl::search(area, d.turns[k], here, static_cast<int>(std::ceil(m / scale)), &other)) continue;
         if (other.best >= still.best - d.s.turn_margin &&
-            std::hypot(other.at.x - found.at.x, other.at.y - found.at.y) > apart) {
+            scale * std::hypot(other.at.x - here.x, other.at.y - here.y) > apart) {
           result.status = TrackStatus::changed;
           return result;
         }
