@@ -825,19 +825,6 @@ TrackResult Tracker::next(const GreyView& frame) {
     result.status = TrackStatus::changed;
     return result;
   }
-  // The match places the whole of what was cut; the few pixels right around the point
-  // marked must still fit where it puts them, or the point has moved on the object
-  // (a glider tumbling, the match sliding along with the larger part).
-  if (!d.inner.image.empty()) {
-    Match local;
-    const int ri = d.inner.image.cols / 2;
-    const bool ok = Impl::search(image, d.inner, found.at, ri, &local);
-    const double moved = ok ? std::hypot(local.at.x - found.at.x, local.at.y - found.at.y) : 1e9;
-    if (!ok || local.best < d.s.anchor_score || moved > 2) {
-      result.status = TrackStatus::changed;
-      return result;
-    }
-  }
   // The object may have turned so that the point marked is now where a turned copy of
   // the first look fits, not where the match is: two alike halves of a tumbling
   // object.
@@ -876,6 +863,20 @@ TrackResult Tracker::next(const GreyView& frame) {
     if (fit && std::hypot(fit->centre.x - guess.x, fit->centre.y - guess.y) < d.rim) {
       result.at = {fit->centre.x + d.offset.x, fit->centre.y + d.offset.y};
       placed = fit->residual < 0.8;
+    }
+  }
+  // The match (and the rim) place the whole of what was cut; the few pixels right
+  // around the point marked must still fit where they put them, or the point has moved
+  // on the object (a glider tumbling, a cup's bottom turning away from the middle of
+  // its rim, the match sliding along with the larger part).
+  if (!d.inner.image.empty()) {
+    Match local;
+    const int ri = d.inner.image.cols / 2;
+    const bool ok = Impl::search(image, d.inner, result.at, ri, &local);
+    const double moved = ok ? std::hypot(local.at.x - result.at.x, local.at.y - result.at.y) : 1e9;
+    if (!ok || local.best < d.s.anchor_score || moved > 2) {
+      result.status = TrackStatus::changed;
+      return result;
     }
   }
   d.path.push_back(result.at);
