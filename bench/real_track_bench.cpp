@@ -94,8 +94,8 @@ struct Run {
     tracker = Tracker();
     running = tracker.start(view_of(g.of(channel)), at);
     if (trace && running)
-      std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu\n", at.x, at.y, tracker.path()[0].x,
-                   tracker.path()[0].y, channel);
+      std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu radius %d\n", at.x, at.y, tracker.path()[0].x,
+                   tracker.path()[0].y, channel, tracker.template_radius());
   }
   // Follows into the next frame; false when it stopped there.
   bool next(const Greys& g, const std::optional<PixelPoint>& person, int frame) {
@@ -194,7 +194,7 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 // The targets the tracker reaches today, which --check holds it to; the rest are open
 // work, reported but not failed.
 bool held(const std::string& clip, const char* target) {
-  static const std::vector<std::pair<std::string, std::string>> reached = {};
+  static const std::vector<std::pair<std::string, std::string>> reached = {{"cups_mjpeg", "false"}};
   for (const auto& [c, t] : reached)
     if (c == clip && t == target) return true;
   return false;

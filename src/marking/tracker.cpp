@@ -323,6 +323,34 @@ std::optional<Blob> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
   return Blob{c, roundness};
 }
 
+// Whether a click at `at` on the object of radius `r` around `centre` means the
+// object's centre: the object stands out by at least 50 grey levels from a ring just
+// outside it (the median of each), and the level right under the click (the median of
+// its 3 x 3 pixels) is the object's own, within a quarter of that step. A click on a
+// spot of its own (a cup's bottom, a painted mark), or on a faint or see-through
+// shape, means the point clicked.
+bool means_centre(const cv::Mat& frame, PixelPoint at, PixelPoint centre, double r) {
+  const auto median_within = [&](PixelPoint c, double from, double to) {
+    std::vector<int> v;
+    for (int y = static_cast<int>(std::floor(c.y - to)); y <= static_cast<int>(std::ceil(c.y + to)); ++y)
+      for (int x = static_cast<int>(std::floor(c.x - to)); x <= static_cast<int>(std::ceil(c.x + to)); ++x) {
+        const double d = std::hypot(x + 0.5 - c.x, y + 0.5 - c.y);
+        if (x >= 0 && y >= 0 && x < frame.cols && y < frame.rows && d >= from && d <= to)
+          v.push_back(frame.at<std::uint8_t>(y, x));
+      }
+    if (v.empty()) return -1;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const int level = median_within(centre, 0, std::max(1.0, 0.6 * r));
+  const int around = median_within(centre, r + 2, r + 5);
+  // The median: a click near the rim has a few pixels of the edge in its block.
+  const int under = median_within({std::floor(at.x) + 0.5, std::floor(at.y) + 0.5}, 0, 1.5);
+  if (level < 0 || around < 0 || under < 0) return false;
+  const int step = std::abs(level - around);
+  return step >= 50 && 4 * std::abs(under - level) <= step;
+}
+
 }  // namespace
 
 std::optional<PixelPoint> object_centre(const GreyView& view, PixelPoint at) {
@@ -416,6 +444,33 @@ struct Match {
   PixelPoint at;  // the object's position
 };
 
+// Template `t` turned by `degrees` about the point it marks, on a round support (the
+// largest disk around that point inside `t`) so that what turns in from beyond its
+// corners does not count; `t`'s own weights turn with it.
+Template turned(const Template& t, double degrees) {
+  const double px = t.off_x - 0.5, py = t.off_y - 0.5;  // the point, in pixel indices
+  const int r = static_cast<int>(std::floor(std::min({px, py, t.image.cols - 1 - px, t.image.rows - 1 - py})));
+  Template out;
+  if (r < 3) return out;
+  cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(px), static_cast<float>(py)), degrees, 1.0);
+  m.at<double>(0, 2) += r - px;
+  m.at<double>(1, 2) += r - py;
+  const cv::Size size(2 * r + 1, 2 * r + 1);
+  cv::warpAffine(t.image, out.image, m, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  out.weights = cv::Mat(size, CV_32FC1);
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x)
+      out.weights.at<float>(y, x) = static_cast<float>(std::clamp(r + 0.5 - std::hypot(x - r, y - r), 0.0, 1.0));
+  if (!t.weights.empty()) {
+    cv::Mat w;
+    cv::warpAffine(t.weights, w, m, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    out.weights = out.weights.mul(w);
+  }
+  out.off_x = r + 0.5;
+  out.off_y = r + 0.5;
+  return out;
+}
+
 struct Tracker::Impl {
   TrackerSettings s;
   int radius = 8;
@@ -423,6 +478,16 @@ struct Tracker::Impl {
   cv::Mat mask;       // weights: the object's disk and a rim around it; empty: all
   Template current;   // what the search uses
   Template first;     // cut at the start: taken back whenever it still fits, so no drift
+  // The first template turned about the marked point in steps of 360 / size degrees
+  // (the first unturned, on the same round support): where a turned copy fits about
+  // as well as the unturned one at another place, the point marked may have turned to
+  // there (a tumbling object, or one of two alike halves). Empty for a round object
+  // marked at its centre, which looks the same however it turns.
+  std::vector<Template> turns;
+  int turn_scale = 1;  // 2: `turns` are at half size
+  // The first look's middle, a third of its side, around the point marked; empty
+  // where `turns` is.
+  Template inner;
   bool refreshed = false;
   std::vector<PixelPoint> path;
   // A round object is placed by its rim (fit_rim) once the match has found it:
@@ -538,6 +603,7 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   d_->mask.release();
   d_->refreshed = false;
   double object = 0;
+  std::optional<PixelPoint> round_centre;  // of the round object under a click off its centre
   if (s.template_radius > 0) {
     d_->radius = s.template_radius;
   } else {
@@ -545,14 +611,27 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
     // behind as the object moves would hold the match back.
     object = object_radius(image, at, std::max(8, shorter / 6));
     if (object >= 2) {
-      // From the centre of the object the click is on, measured again there.
-      // A centre far off is another, larger thing the click lies on (a glider's
-      // body around the cup clicked): the click stays.
+      // The centre of the object the click is on, measured again there, where the
+      // click means it (means_centre) and lies within a pixel or so of it: a click
+      // further off marks a point of its own (a cup's bottom beside the middle of
+      // its disk), and the marks follow that point; its offset from the centre is
+      // the same in every mark and changes no speed or acceleration.
       if (const auto centre = object_centre(frame, at)) {
         const double again = object_radius(image, *centre, std::max(8, shorter / 6));
-        if (again >= 2 && std::hypot(centre->x - at.x, centre->y - at.y) <= std::min(8.0, again + 1)) {
+        // Only a centre its rim confirms (a clear round edge all round).
+        const auto rim = again >= 2 ? fit_rim(frame, *centre, again) : std::nullopt;
+        const bool confirmed = rim && rim->residual < 0.5 &&
+                               std::hypot(rim->centre.x - centre->x, rim->centre.y - centre->y) < 1.5 &&
+                               std::hypot(centre->x - at.x, centre->y - at.y) <= std::max(1.5, 0.2 * again) &&
+                               means_centre(image, at, *centre, again);
+        if (confirmed) {
           at = *centre;
           object = again;
+        } else if (rim && rim->residual < 0.5 && std::hypot(centre->x - at.x, centre->y - at.y) <= again) {
+          // Measured from the centre all the same: from a click near the rim the
+          // object looks smaller and off centre.
+          object = again;
+          round_centre = *centre;
         }
       }
     }
@@ -576,7 +655,7 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   d_->rim = 0;
   d_->offset = {};
   if (object >= 2) {
-    const auto fit = fit_rim(frame, at, object);
+    const auto fit = fit_rim(frame, round_centre.value_or(at), object);
     const double off = fit ? std::hypot(fit->centre.x - at.x, fit->centre.y - at.y) : 0;
     if (fit && fit->residual < 0.5 && off < object) {
       d_->rim = fit->radius;
@@ -592,6 +671,35 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   // several times quicker than the weighted one, does that.
   if (d_->rim > 0) d_->mask.release();
   d_->first = d_->current = d_->cut(image, at);
+  d_->turns.clear();
+  d_->inner = {};
+  if (d_->rim <= 0 || d_->offset.x != 0 || d_->offset.y != 0) {
+    const int ri = std::max(3, d_->radius / 3);
+    const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+    const cv::Rect r = cv::Rect(cx - ri, cy - ri, 2 * ri + 1, 2 * ri + 1) & cv::Rect(0, 0, image.cols, image.rows);
+    d_->inner.image = image(r).clone();
+    d_->inner.off_x = at.x - r.x;
+    d_->inner.off_y = at.y - r.y;
+    // Large templates turn and are searched at half size: a dozen searches at full
+    // size would cost several times the match itself.
+    Template look = d_->first;
+    d_->turn_scale = d_->radius >= 24 ? 2 : 1;
+    if (d_->turn_scale == 2) {
+      cv::pyrDown(d_->first.image, look.image);
+      if (!d_->first.weights.empty()) cv::resize(d_->first.weights, look.weights, look.image.size(), 0, 0, cv::INTER_AREA);
+      look.off_x /= 2;
+      look.off_y /= 2;
+    }
+    constexpr int kTurns = 12;
+    for (int k = 0; k < kTurns; ++k) {
+      Template t = turned(look, k * (360.0 / kTurns));
+      if (t.image.empty()) {
+        d_->turns.clear();
+        break;
+      }
+      d_->turns.push_back(std::move(t));
+    }
+  }
   d_->path.push_back(at);
   return true;
 }
@@ -662,9 +770,12 @@ TrackResult Tracker::next(const GreyView& frame) {
   const double wide_best = found.best;
   // A runner-up clearly further from where the motion leads than the best is another
   // object beside the path, not a rival.
-  const bool rival = runner.score >= wide_best - d.s.unique_margin &&
-                     std::hypot(runner.at.x - predicted.x, runner.at.y - predicted.y) <=
-                         std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) + std::max(2.0, size);
+  // Without a speed yet (the first two steps) where the motion leads tells nothing,
+  // and a lookalike beside the object (a row of equal cups) must score clearly lower.
+  const bool early = known <= 2;
+  const bool rival = runner.score >= wide_best - d.s.unique_margin * (early ? 2.5 : 1) &&
+                     (early || std::hypot(runner.at.x - predicted.x, runner.at.y - predicted.y) <=
+                                   std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) + std::max(2.0, size));
   if (d.refreshed && found.best >= d.s.stop_score) {
     // The first template, where it still fits, places the object without the
     // errors of the cuts since.
@@ -714,6 +825,37 @@ TrackResult Tracker::next(const GreyView& frame) {
     result.status = TrackStatus::changed;
     return result;
   }
+  // The object may have turned so that the point marked is now where a turned copy of
+  // the first look fits, not where the match is: two alike halves of a tumbling
+  // object.
+  if (!d.turns.empty()) {
+    // The part of the frame searched, at the turned copies' scale.
+    const double scale = d.turn_scale;
+    cv::Mat area = image;
+    PixelPoint origin;
+    if (d.turn_scale == 2) {
+      const int reach = m + d.radius + 4;
+      const cv::Rect r = cv::Rect(static_cast<int>(std::floor(found.at.x)) - reach,
+                                  static_cast<int>(std::floor(found.at.y)) - reach, 2 * reach + 1, 2 * reach + 1) &
+                         cv::Rect(0, 0, image.cols, image.rows);
+      cv::pyrDown(image(r), area);
+      origin = {static_cast<double>(r.x), static_cast<double>(r.y)};
+    }
+    const PixelPoint here{(found.at.x - origin.x) / scale, (found.at.y - origin.y) / scale};
+    Match still;
+    if (Impl::search(area, d.turns[0], here, 2, &still)) {
+      const double apart = std::max(3.0, 0.5 * size);
+      for (std::size_t k = 1; k < d.turns.size(); ++k) {
+        Match other;
+        if (!Impl::search(area, d.turns[k], here, static_cast<int>(std::ceil(m / scale)), &other)) continue;
+        if (other.best >= still.best - d.s.turn_margin &&
+            scale * std::hypot(other.at.x - here.x, other.at.y - here.y) > apart) {
+          result.status = TrackStatus::changed;
+          return result;
+        }
+      }
+    }
+  }
   bool placed = false;  // by the rim: a template cut there does not drift
   if (d.rim > 0) {
     const PixelPoint guess{found.at.x - d.offset.x, found.at.y - d.offset.y};
@@ -721,6 +863,20 @@ TrackResult Tracker::next(const GreyView& frame) {
     if (fit && std::hypot(fit->centre.x - guess.x, fit->centre.y - guess.y) < d.rim) {
       result.at = {fit->centre.x + d.offset.x, fit->centre.y + d.offset.y};
       placed = fit->residual < 0.8;
+    }
+  }
+  // The match (and the rim) place the whole of what was cut; the few pixels right
+  // around the point marked must still fit where they put them, or the point has moved
+  // on the object (a glider tumbling, a cup's bottom turning away from the middle of
+  // its rim, the match sliding along with the larger part).
+  if (!d.inner.image.empty()) {
+    Match local;
+    const int ri = d.inner.image.cols / 2;
+    const bool ok = Impl::search(image, d.inner, result.at, ri, &local);
+    const double moved = ok ? std::hypot(local.at.x - result.at.x, local.at.y - result.at.y) : 1e9;
+    if (!ok || local.best < d.s.anchor_score || moved > 2) {
+      result.status = TrackStatus::changed;
+      return result;
     }
   }
   d.path.push_back(result.at);

@@ -44,6 +44,9 @@ struct TrackerSettings {
   // found: below, the mark may have slid off the point first marked (the object turned
   // or changed shape), and tracking stops there.
   double anchor_score = 0.85;
+  // The first look turned about the marked point and fitting within this much of the
+  // unturned one at another place: the point may have turned there, tracking stops.
+  double turn_margin = 0.15;
   // The template is cut afresh when the object's looks have changed (the template in
   // use matched below `stale_score`) and only from a match still at least as good as
   // `refresh_score`: a template that still fits is kept, so that the small error of
@@ -87,11 +90,11 @@ class Tracker {
   Tracker(Tracker&&) noexcept;
   Tracker& operator=(Tracker&&) noexcept;
 
-  // Finds the object under `at` (a click within about its radius of its centre) and
-  // starts from its centre, cutting the template there (clipped at the frame's
-  // edges); where nothing stands out under `at` it starts from `at` itself. The start
-  // is path()[0]. False, and the tracker stays unstarted, when `at` lies outside the
-  // frame or the frame is smaller than 8 x 8 pixels.
+  // Starts from `at`, or from the centre of the round object under it where `at` lies
+  // within a pixel or so of that centre (a click meant for it), cutting the template
+  // there (clipped at the frame's edges). The start is path()[0]. False, and the
+  // tracker stays unstarted, when `at` lies outside the frame or the frame is smaller
+  // than 8 x 8 pixels.
   bool start(const GreyView& frame, PixelPoint at);
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.

@@ -109,11 +109,14 @@ TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
 }
 
 TEST(TrackerPieces, ClicksAroundAnObjectFindTheSameCentre) {
-  // A click anywhere within about the radius gives the centre; the tracker starts
-  // there. Nothing stands out of a flat frame.
+  // A click anywhere within about the radius gives the centre. The tracker starts
+  // there from a click within a pixel or so of it; a click further off marks a point
+  // of its own, and the tracker starts from that point. Nothing stands out of a flat
+  // frame.
   const double cx = 60.3, cy = 40.7;
   const QImage img = disk_frame(120, 80, cx, cy, 7);
-  const PixelPoint clicks[] = {{cx, cy}, {cx + 4, cy - 4}, {cx - 4, cy + 4}, {cx + 5.5, cy}, {cx, cy - 5.5}, {cx - 2, cy - 2}};
+  const PixelPoint clicks[] = {{cx, cy},           {cx + 1, cy - 0.8}, {cx + 4, cy - 4}, {cx - 4, cy + 4},
+                               {cx + 5.5, cy},     {cx, cy - 5.5},     {cx - 2, cy - 2}};
   std::optional<PixelPoint> first;
   for (const PixelPoint& click : clicks) {
     const auto c = object_centre(view_of(img), click);
@@ -125,8 +128,9 @@ TEST(TrackerPieces, ClicksAroundAnObjectFindTheSameCentre) {
     EXPECT_NEAR(c->y, first->y, 0.02);
     Tracker t;
     ASSERT_TRUE(t.start(view_of(img), click));
-    EXPECT_NEAR(t.path()[0].x, cx, 0.15);
-    EXPECT_NEAR(t.path()[0].y, cy, 0.15);
+    const bool centre = std::hypot(click.x - cx, click.y - cy) <= 1.5;
+    EXPECT_NEAR(t.path()[0].x, centre ? cx : click.x, 0.15) << click.x << "," << click.y;
+    EXPECT_NEAR(t.path()[0].y, centre ? cy : click.y, 0.15) << click.x << "," << click.y;
   }
   QImage flat(60, 60, QImage::Format_Grayscale8);
   flat.fill(90);
@@ -159,6 +163,44 @@ TEST(TrackerPieces, StopsWhereTwoLookalikesAreEquallyLikely) {
   const TrackResult near = u.next(view_of(two(103.5, 130.5)));
   ASSERT_EQ(near.status, TrackStatus::found);
   EXPECT_NEAR(near.at.x, 103.5, 0.2);
+}
+
+TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
+  // A row of alike disks 16 pixels apart (the neighbours a little smaller), all moved
+  // 6 pixels down: with no speed yet the one below the start is only the likeliest,
+  // not sure.
+  const auto row = [](double y) {
+    QImage f(200, 80, QImage::Format_Grayscale8);
+    f.fill(40);
+    for (int k = 0; k < 5; ++k) {
+      const QImage d = disk_frame(200, 80, 68.5 + 16 * k, y, k == 2 ? 5 : 4.6);
+      for (int j = 0; j < 80; ++j)
+        for (int i = 0; i < 200; ++i) f.scanLine(j)[i] = std::max(f.scanLine(j)[i], d.scanLine(j)[i]);
+    }
+    return f;
+  };
+  Tracker t;
+  ASSERT_TRUE(t.start(view_of(row(30.5)), {100.5, 30.5}));
+  const TrackResult r = t.next(view_of(row(36.5)));
+  EXPECT_EQ(r.status, TrackStatus::ambiguous) << r.score << " " << r.runner_up;
+  EXPECT_EQ(t.path().size(), 1u);
+
+  // A bar marked at one end, the same in the next frame: half a turn would bring the
+  // other end where this one was, and the picture cannot tell.
+  const auto bar = [](double cx) {
+    QImage f(160, 80, QImage::Format_Grayscale8);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const bool in = std::abs(x + 0.5 - cx) < 9 && std::abs(y + 0.5 - 40) < 3;
+        f.scanLine(y)[x] = static_cast<uchar>(in ? 200 : 40 + 10 * ((x / 3 + y / 5) % 2));
+      }
+    return f;
+  };
+  Tracker u;
+  ASSERT_TRUE(u.start(view_of(bar(80)), {73, 40}));
+  const TrackResult turned = u.next(view_of(bar(80)));
+  EXPECT_NE(turned.status, TrackStatus::found);
+  EXPECT_EQ(u.path().size(), 1u);
 }
 
 TEST(TrackerPieces, StopsWhenTheObjectNoLongerLooksAsWhereItWasMarked) {
