@@ -594,7 +594,7 @@ void BrowserWindow::open_document_video() {
   }
   const MediaProbe probe = probe_media_file(QFile::encodeName(video).toStdString());
   if (!probe.container_read || probe.video_codec.empty()) {
-    message_box(could_not_open_video_message(video, probe.container_read, QString::fromStdString(probe.video_codec)));
+    message_box(could_not_open_video_message(video, probe));
     return;
   }
   open_the_video_->setEnabled(false);

@@ -1,8 +1,11 @@
 #include "platform/riff_file.h"
 
+#include "platform/app_paths.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace zvk {
 
@@ -26,7 +29,7 @@ RiffFile::~RiffFile() { close(); }
 
 bool RiffFile::open(const QString& path, bool writable) {
   close();
-  if (QFileInfo(path).isDir()) return false;
+  if (input_problem(path) != InputProblem::None) return false;
   auto file = std::make_unique<QFile>(path);
   // ReadWrite alone would create a missing file; the chunk only goes into a video
   // that exists.
@@ -62,14 +65,38 @@ std::int64_t RiffFile::read_at(std::int64_t pos, char* out, std::int64_t n) {
   return got < 0 ? 0 : got;
 }
 
+bool RiffFile::fail_write(FileError error) {
+  write_error_ = error;
+  return false;
+}
+
+// Why a write to the file failed, from errno and Qt's error kind.
+static FileError write_failure(const QFileDevice& file) {
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || file.error() == QFileDevice::ResourceError)
+    return FileError::DiskFull;
+  if (errno == EACCES || errno == EPERM || errno == EROFS) return FileError::AccessError;
+  return FileError::Other;
+}
+
 bool RiffFile::write_at(std::int64_t pos, const char* data, std::int64_t n) {
-  if (!device_ || pos < 0 || pos > size()) return false;
-  if (!device_->seek(pos)) return false;
-  return device_->write(data, n) == n;
+  if (!device_ || pos < 0 || pos > size()) return fail_write(FileError::Other);
+  if (!device_->seek(pos)) return fail_write(FileError::Other);
+  auto* file = dynamic_cast<QFile*>(device_.get());
+  errno = 0;
+  // The tests' full disk: the file stops growing at the limit.
+  if (const auto limit = write_limit(); file && limit && pos + n > *limit) {
+    if (*limit > pos) device_->write(data, *limit - pos);
+    return fail_write(FileError::DiskFull);
+  }
+  if (device_->write(data, n) == n) return true;
+  return fail_write(file ? write_failure(*file) : FileError::Other);
 }
 
 bool RiffFile::flush() {
-  if (auto* file = dynamic_cast<QFile*>(device_.get())) return file->flush();
+  if (auto* file = dynamic_cast<QFile*>(device_.get())) {
+    errno = 0;
+    return file->flush() || fail_write(write_failure(*file));
+  }
   return device_ != nullptr;
 }
 

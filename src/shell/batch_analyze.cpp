@@ -7,8 +7,6 @@
 #include "platform/errors.h"
 #include "shell/batch_common.h"
 
-#include <QFile>
-#include <limits>
 
 namespace zvk {
 
@@ -20,43 +18,6 @@ std::optional<Direction> direction_word(const QString& word) {
   if (word == QLatin1String("x")) return Direction::X;
   if (word == QLatin1String("y")) return Direction::Y;
   if (word == QLatin1String("both")) return Direction::XY;
-  return std::nullopt;
-}
-
-// The data file read whole; why not, in a few words, when it cannot be used.
-std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why) {
-  const QFileInfo fi(path);
-  if (*why = unusable_file(fi, "data"); !why->empty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *why = "cannot be read (no permission)";
-    return std::nullopt;
-  }
-  DataParseLimits limits;
-  // No video to hold the range against: any range that makes points is taken, up to
-  // a bound that keeps a damaged count from asking for endless memory.
-  limits.last_frame = std::numeric_limits<std::int32_t>::max();
-  limits.max_points = 1000000;
-  DataParseResult r = parse_data_file(file.readAll(), limits);
-  switch (r.status) {
-    case DataReadStatus::Ok:
-      if (r.record.points.size() < 2) {
-        *why = "holds fewer than two data points";
-        return std::nullopt;
-      }
-      return std::move(r.record);
-    case DataReadStatus::Truncated:
-      *why = r.parameters_read ? "ends after " + std::to_string(r.record.points.size()) +
-                                     " complete data points, before the frame range's last point"
-                               : "is not a data file (it ends before its parameters)";
-      return std::nullopt;
-    case DataReadStatus::Refused:
-      *why = "its frame range (minimum, maximum, step) makes no run of points";
-      return std::nullopt;
-    case DataReadStatus::Damaged:
-      break;
-  }
-  *why = "is not a data file, or is damaged (an item that should be a number is not)";
   return std::nullopt;
 }
 
@@ -118,6 +79,12 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (!option) {
     err << mode << "--option N (1..10) is needed\n";
     return 1;
+  }
+  if (!csv_path.isEmpty()) {
+    if (const std::string refused = output_refused(csv_path, {path}); !refused.empty()) {
+      err << mode << "--csv: " << text(csv_path) << " " << refused << '\n';
+      return 1;
+    }
   }
 
   AnalysisChoices choices;

@@ -1,8 +1,10 @@
 #include "video/navigation.h"
 
+
 #include "core/app_hooks.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "core/value_ranges.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/frame_timing.h"
@@ -420,7 +422,7 @@ void set_fps_video() {
       "are using a high speed camera or time lapse photography, you may change the value by entering a new value "
       "below."));
   state.previous_fps = state.params.fps;
-  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+  if (answer && fps_range.contains(*answer)) {
     // The rate of this video only: the program's default stays what the Defaults
     // dialog made it, so the next video's rate question names that default and not
     // this video's rate.
@@ -436,7 +438,7 @@ void set_fps_graphs() {
       "This is the frames per second value.  For standard video cameras, this value is 30 FPS.  If you are using a "
       "high speed camera or time lapse photography, you may change the value by entering a new value below."));
   state.previous_fps = state.params.fps;
-  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+  if (answer && fps_range.contains(*answer)) {
     state.params.fps = static_cast<float>(*answer);
     rescale_times();
     run_hook(app_hooks().recompute_analysis);
