@@ -84,25 +84,13 @@ static FileError write_error_of(const QSaveFile& file, const QString& path) {
              : classified;
 }
 
-std::optional<qint64> write_limit() {
-  const QByteArray limit = qgetenv("ZVK_WRITE_LIMIT");
-  if (limit.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const qint64 v = limit.toLongLong(&ok);
-  return ok && v >= 0 ? std::optional<qint64>(v) : std::nullopt;
-}
-
 WriteResult write_file_atomic(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   errno = 0;
   // Unbuffered: a short write (a full disk) must show in write()'s count; through the
   // buffer, Qt reports a partly written flush as success and commits a cut file.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {write_error_of(file, path)};
-  const std::optional<qint64> limit = write_limit();
-  const bool cut = limit && bytes.size() > *limit;
-  const qint64 length = cut ? *limit : bytes.size();
-  if (file.write(bytes.constData(), length) != length || cut) {
-    if (cut) errno = ENOSPC;
+  if (file.write(bytes) != bytes.size()) {
     const FileError error = write_error_of(file, path);
     file.cancelWriting();
     return {error};

@@ -52,11 +52,6 @@ struct WriteResult {
 // A short write (a full disk, a quota, a file size limit) is DiskFull.
 WriteResult write_file_atomic(const QString& path, const QByteArray& bytes);
 
-// The offset no written file may grow past, for tests of a full disk: the number in
-// ZVK_WRITE_LIMIT, when set. A write that would pass it writes up to it and then fails
-// as a full disk does (ENOSPC). Nullopt normally.
-std::optional<qint64> write_limit();
-
 // Why a file named as an input cannot be read. Found with stat() before anything opens
 // it: opening a named pipe waits for a writer, and a device such as /dev/zero never ends.
 enum class InputProblem { None, NotFound, Folder, NotRegular, NoPermission, TooLarge, ReadFailed };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <unistd.h>
 
 namespace zvk {
 
@@ -70,33 +71,36 @@ bool RiffFile::fail_write(FileError error) {
   return false;
 }
 
-// Why a write to the file failed, from errno and Qt's error kind.
-static FileError write_failure(const QFileDevice& file) {
-  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || file.error() == QFileDevice::ResourceError)
-    return FileError::DiskFull;
-  if (errno == EACCES || errno == EPERM || errno == EROFS) return FileError::AccessError;
+// Why a write to a file failed, from the errno of the failing call.
+static FileError write_failure(int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return FileError::DiskFull;
+  if (error == EACCES || error == EPERM || error == EROFS) return FileError::AccessError;
   return FileError::Other;
 }
 
 bool RiffFile::write_at(std::int64_t pos, const char* data, std::int64_t n) {
   if (!device_ || pos < 0 || pos > size()) return fail_write(FileError::Other);
-  if (!device_->seek(pos)) return fail_write(FileError::Other);
   auto* file = dynamic_cast<QFile*>(device_.get());
-  errno = 0;
-  // The tests' full disk: the file stops growing at the limit.
-  if (const auto limit = write_limit(); file && limit && pos + n > *limit) {
-    if (*limit > pos) device_->write(data, *limit - pos);
-    return fail_write(FileError::DiskFull);
+  if (!file) {
+    if (!device_->seek(pos)) return fail_write(FileError::Other);
+    return device_->write(data, n) == n || fail_write(FileError::Other);
   }
-  if (device_->write(data, n) == n) return true;
-  return fail_write(file ? write_failure(*file) : FileError::Other);
+  // Straight to the descriptor (the file is open unbuffered), so the cause of a short
+  // write is the errno of that very call: Qt's own bookkeeping after a failed write
+  // may change errno.
+  std::int64_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::pwrite(file->handle(), data + done, static_cast<std::size_t>(n - done), pos + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return fail_write(write_failure(w < 0 ? errno : ENOSPC));
+    done += w;
+  }
+  return true;
 }
 
 bool RiffFile::flush() {
-  if (auto* file = dynamic_cast<QFile*>(device_.get())) {
-    errno = 0;
-    return file->flush() || fail_write(write_failure(*file));
-  }
+  // Files are written through their descriptor: nothing waits in a buffer.
+  if (auto* file = dynamic_cast<QFile*>(device_.get())) return file->flush() || fail_write(FileError::Other);
   return device_ != nullptr;
 }
 

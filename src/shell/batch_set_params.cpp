@@ -186,7 +186,8 @@ int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err
   }
 
   FileError error = FileError::Other;
-  const std::string problem = write_problem(write_avi_record(path, make_avi_record(p), &error), error);
+  const AviWriteStatus status = write_avi_record(path, make_avi_record(p), &error);
+  const std::string problem = write_problem(status, error);
   if (!problem.empty()) {
     err << mode << text(path) << ": " << problem << '\n';
     return 1;
