@@ -254,7 +254,8 @@ bool read_points(Items& items, DataFileRecord& r, bool fresh) {
 bool times_refused(Items& items, const DataFileRecord& r, int first_point_line) {
   if (r.points.size() < 2 || !(r.points[1].t - r.points[0].t > 0)) return false;
   const double fps = r.params.frame_step / (static_cast<double>(r.points[1].t) - r.points[0].t);
-  if (fps_range.contains(fps)) return false;
+  // Times are floats: a rate at either end of the range reads back a little off it.
+  if (std::isfinite(fps) && fps > fps_range.least * (1 - 1e-6) && fps < fps_range.most * (1 + 1e-6)) return false;
   items.layout(QStringLiteral("lines %1 and %2: the times of points 0 and 1 give %3 frames per second, not %4")
                    .arg(first_point_line)
                    .arg(first_point_line + 1)

@@ -113,8 +113,9 @@ DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& 
 enum class DataFileOutcome {
   Read,       // everything read
   Truncated,  // ended early: the complete parts read stay, the origin is 0, 0
-  Refused,    // "Could not open the existing data file." was shown; the state is as
-              // before the read
+  Refused,    // "Could not open the existing data file." was shown (with the file and
+              // the line at fault when a line or value is the reason, or that the
+              // file is too large); the state is as before the read
   Missing,    // the file does not exist: both scales 400, origin 0, 0; the caller
               // then runs apply_default_parameters (which shows "Experimental
               // parameters could not be found.  Default parameters will be used.")
@@ -123,7 +124,8 @@ enum class DataFileOutcome {
 };
 
 // Reads the data file at `path` into the state (limits: state.last_frame and
-// state.settings.max_points). Read: the parameters, both scales, origin and the points
+// state.settings.max_points; only a regular file of at most
+// data_file_size_limit(max_points) bytes is read, a larger one is Refused). Read: the parameters, both scales, origin and the points
 // 0..point_count; data_file_path = `path` (the file actually read, not the path
 // written inside it); point_count recounted; fps = frame_step / (t1 - t0) when
 // t1 - t0 > 0; the readouts shown (older layout: the button captions from the file,

@@ -128,8 +128,7 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
     err << mode << text(path) << ": " << why << '\n';
     return 1;
   }
-  const MarkedRun run = marked_run(*record);
-  const ExperimentParams& p = run.params;
+  const ExperimentParams& p = record->params;
 
   const PlotChoices offered = offered_plots(*option, p.mass1, p.mass2, p.inertia1, p.inertia2);
   std::string offered_names;
@@ -155,42 +154,24 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
     choices.plots = offered;
   }
 
-  // The check the wizard makes before it analyses: every point the option needs is
-  // marked, and a rotation about a fixed axis has its origin placed.
-  CompletenessInput check;
-  check.option = *option;
-  check.point_count = run.point_count;
-  check.frame_step = p.frame_step;
-  check.fps = run.t_values.size() > 1 && run.t_values[1] > run.t_values[0]
-                  ? static_cast<float>(p.frame_step / (run.t_values[1] - run.t_values[0]))
-                  : p.fps;
-  check.min_frame = p.min_frame;
-  check.x_origin = p.x_origin;
-  check.x1_values = run.x1_values;
-  check.y1_values = run.y1_values;
-  check.x2_values = run.x2_values;
-  check.y2_values = run.y2_values;
-  if (const MissingPoint miss = check_missing_points(check); miss.found) {
-    err << mode << text(path) << ": " << text(miss.message) << '\n';
+  const auto result = analyze_run(*record, choices, gravity, &why);
+  if (!result) {
+    err << mode << text(path) << ": " << why << '\n';
     return 1;
   }
-
-  AnalysisSeries series;
-  const AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series,
-                                          record->caption);
   if (!csv_path.isEmpty()) {
-    if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result.table)); !w) {
+    if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result->table)); !w) {
       err << mode << text(csv_path) << ": " << text(platform_error_text(w.error)) << '\n';
       return 1;
     }
   } else {
-    const QByteArray tsv = data_table_tsv(result.table);
+    const QByteArray tsv = data_table_tsv(result->table);
     out.write(tsv.constData(), tsv.size());
   }
   // Notes that do not stop the table (the graph screens show them as messages).
-  if (!result.report.spring_message.isEmpty()) err << mode << "note: " << text(result.report.spring_message) << '\n';
-  if (!result.report.left_out.empty())
-    err << mode << "note: " << result.report.left_out.size()
+  if (!result->report.spring_message.isEmpty()) err << mode << "note: " << text(result->report.spring_message) << '\n';
+  if (!result->report.left_out.empty())
+    err << mode << "note: " << result->report.left_out.size()
         << " velocity or acceleration point(s) left out: two of the times around them are equal\n";
   return 0;
 }

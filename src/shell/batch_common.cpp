@@ -1,5 +1,6 @@
 #include "shell/batch_common.h"
 
+#include "analysis/kinematics.h"
 #include "files/avi_chunk.h"
 #include "files/opening.h"
 #include "files/param_text.h"
@@ -131,6 +132,32 @@ std::optional<DataFileRecord> read_marked_data(const QString& path, std::string*
     return std::nullopt;
   }
   return marked_data_of(read.bytes, why);
+}
+
+std::optional<TableOfRun> analyze_run(const DataFileRecord& record, const AnalysisChoices& choices, float gravity,
+                                      std::string* why) {
+  const MarkedRun run = marked_run(record);
+  const ExperimentParams& p = run.params;
+  CompletenessInput check;
+  check.option = choices.option;
+  check.point_count = run.point_count;
+  check.frame_step = p.frame_step;
+  check.fps = run.t_values.size() > 1 && run.t_values[1] > run.t_values[0]
+                  ? static_cast<float>(p.frame_step / (run.t_values[1] - run.t_values[0]))
+                  : p.fps;
+  check.min_frame = p.min_frame;
+  check.x_origin = p.x_origin;
+  check.x1_values = run.x1_values;
+  check.y1_values = run.y1_values;
+  check.x2_values = run.x2_values;
+  check.y2_values = run.y2_values;
+  if (const MissingPoint miss = check_missing_points(check); miss.found) {
+    *why = text(miss.message);
+    return std::nullopt;
+  }
+  AnalysisSeries series;
+  AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series, record.caption);
+  return TableOfRun{std::move(result.report), std::move(result.table)};
 }
 
 double units_per_video_pixel(double w, double h) { return logical_per_frame_pixel(w, h); }

@@ -5,6 +5,7 @@
 #include "core/experiment_state.h"
 #include "core/value_ranges.h"
 #include "files/data_file.h"
+#include "graphs/analysis_table.h"
 #include "platform/video_backend.h"
 
 #include <QFileInfo>
@@ -51,6 +52,19 @@ std::optional<DataFileRecord> marked_data_of(const QByteArray& bytes, std::strin
 // The same for a data file, read only when it is a regular file of at most
 // data_file_size_limit(batch_max_points) bytes.
 std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why);
+
+// What --analyze gives of a pass: its notes and the data table.
+struct TableOfRun {
+  AnalysisReport report;
+  DataTable table;
+};
+
+// The check the wizard makes before it analyses (every point the option needs is
+// marked, a rotation about a fixed axis has its origin placed), then the pass, the
+// graph set and the data table of `record` as the graph screens make them. Why not
+// (the missing point's message) when the check fails.
+std::optional<TableOfRun> analyze_run(const DataFileRecord& record, const AnalysisChoices& choices, float gravity,
+                                      std::string* why);
 
 // Logical units of the video window per video pixel: a frame of w x h display pixels
 // is shown whole in the 400 x 300 unit window, keeping its shape. 0 without a size.
