@@ -38,4 +38,4 @@ corpus $(ls "$build/corpus/$target" | wc -l) files, crashes $(ls "$build" | grep
 run riff_chunk "$build/seeds/riff_chunk" & run data_file "$root/fuzz/corpus/data_file" & wait
 run settings "$root/fuzz/corpus/settings" & run param_text "$root/fuzz/corpus/param_text" & wait
 run render_section "$build/seeds/html" "$root/tests/browser/render" & run load_document "$build/seeds/html" "$root/tests/browser/render" & wait
-run analysis_input "$root/fuzz/corpus/data_file" & run tracker_project "$build/seeds/trk" & wait
+run analysis_input "$root/fuzz/corpus/analysis_input" "$root/fuzz/corpus/data_file" & run tracker_project "$build/seeds/trk" & wait
