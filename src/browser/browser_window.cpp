@@ -301,12 +301,12 @@ void BrowserWindow::build_index_pane() {
   for (QLabel* l : index_links_) l->deleteLater();
   index_links_.clear();
   const QString path = normalize_path(state.settings.lab_directory) + QStringLiteral("zvkindex.htm");
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  const auto read = read_input_head(path, INDEX_SIZE_LIMIT);
+  if (!read) {
     message_box(platform_error_text(classify_file_error(path, false)));
     return;
   }
-  const QByteArray bytes = f.readAll();
+  const QByteArray& bytes = *read;
   if (bytes.size() >= INDEX_SIZE_LIMIT) {
     message_box(QStringLiteral("The index file is too large.  It must be less than 20000 bytes."));
     return;

@@ -43,7 +43,9 @@ enum class CopyStep { Copied, SourceMissing, Failed };
 // that is not ready.
 CopyStep copy_one(const QString& source, const QString& target) {
   for (;;) {
-    if (!QFileInfo::exists(source) || QFileInfo(source).isDir()) return CopyStep::SourceMissing;
+    // Only a regular file is copied: reading a named pipe or a device would not end.
+    if (input_problem(source) != InputProblem::None && input_problem(source) != InputProblem::NoPermission)
+      return CopyStep::SourceMissing;
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);

@@ -147,6 +147,13 @@ InputRead read_input_file(const QString& path, qint64 limit) {
   return r;
 }
 
+std::optional<QByteArray> read_input_head(const QString& path, qint64 limit) {
+  if (input_problem(path) != InputProblem::None) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.read(limit);
+}
+
 bool same_file(const QString& a, const QString& b) {
   struct stat sa {}, sb {};
   const bool a_exists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;

@@ -74,6 +74,11 @@ struct InputRead {
 // read is TooLarge too).
 InputRead read_input_file(const QString& path, qint64 limit);
 
+// The first `limit` bytes of a regular file (all of a smaller one): for readers that
+// tell a file that is too large by its size reaching the limit. Nullopt when it is no
+// regular file or cannot be read.
+std::optional<QByteArray> read_input_head(const QString& path, qint64 limit);
+
 // Whether two paths name one file: the same device and inode (links, hard links,
 // another spelling), or, when either does not exist yet, the same absolute path.
 bool same_file(const QString& a, const QString& b);
