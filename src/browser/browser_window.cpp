@@ -301,12 +301,12 @@ void BrowserWindow::build_index_pane() {
   for (QLabel* l : index_links_) l->deleteLater();
   index_links_.clear();
   const QString path = normalize_path(state.settings.lab_directory) + QStringLiteral("zvkindex.htm");
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  const auto read = read_input_head(path, INDEX_SIZE_LIMIT);
+  if (!read) {
     message_box(platform_error_text(classify_file_error(path, false)));
     return;
   }
-  const QByteArray bytes = f.readAll();
+  const QByteArray& bytes = *read;
   if (bytes.size() >= INDEX_SIZE_LIMIT) {
     message_box(QStringLiteral("The index file is too large.  It must be less than 20000 bytes."));
     return;
@@ -594,7 +594,7 @@ void BrowserWindow::open_document_video() {
   }
   const MediaProbe probe = probe_media_file(QFile::encodeName(video).toStdString());
   if (!probe.container_read || probe.video_codec.empty()) {
-    message_box(could_not_open_video_message(video, probe.container_read, QString::fromStdString(probe.video_codec)));
+    message_box(could_not_open_video_message(video, probe));
     return;
   }
   open_the_video_->setEnabled(false);

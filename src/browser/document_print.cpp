@@ -173,12 +173,12 @@ int print_document_on(DrawingSurface& page, double page_width, double page_heigh
 }
 
 void print_document(const DocumentView& view, const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  const auto read = read_input_head(path, DOCUMENT_SIZE_LIMIT);
+  if (!read) {
     message_box(platform_error_text(classify_file_error(path, false)));
     return;
   }
-  const QByteArray bytes = f.readAll();
+  const QByteArray& bytes = *read;
   if (bytes.size() >= DOCUMENT_SIZE_LIMIT) {
     message_box(QStringLiteral("The HTML file is too large.  It must be less than 50000 bytes."));
     return;

@@ -30,12 +30,6 @@ void pane_defaults(RecordingSurface& s) {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
-std::optional<QByteArray> read_bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return f.readAll();
-}
-
 QString ends(const QString& path, int n) { return path.right(n); }
 
 // Loads the figure: the .bmp of the path, else its .jpg. Only the file name is put in
@@ -252,7 +246,7 @@ void show_cover(DocumentView& view, const QString& lab_directory) {
 LoadResult show_index_page(DocumentView& view, const QString& path) {
   view.kind = PageKind::Index;
   view.rs.indent_x = view.rs.left_margin;
-  const auto bytes = read_bytes(path);
+  const auto bytes = read_input_head(path, INDEX_SIZE_LIMIT);
   if (!bytes) {
     message_box(platform_error_text(classify_file_error(path, false)));
     return LoadResult::Missing;
@@ -325,7 +319,7 @@ LoadResult load_document(DocumentView& view, const QString& path, bool browser_m
   rs.document_directory = path.left(sep + 1);
 
   if (!QFileInfo(path).isFile()) return LoadResult::Missing;
-  const auto bytes = read_bytes(path);
+  const auto bytes = read_input_head(path, DOCUMENT_SIZE_LIMIT);
   if (!bytes) return LoadResult::Missing;
   if (bytes->isEmpty()) {
     view.kind = PageKind::Lab;

@@ -39,14 +39,29 @@ bool make_jpeg(const QString& bitmap_path) {
   set_busy_pointer(true);
   const QString jpeg = jpeg_path_for(bitmap_path);
   QFile::remove(jpeg);
-  const auto written = [jpeg]() { return QFileInfo(jpeg).size() >= JPEG_MIN_BYTES; };
+  // The converter writes beside the JPEG; the JPEG itself appears only whole, through
+  // the writer every file goes through, so a converter stopped half way (a full disk)
+  // leaves no cut picture behind.
+  const QString part = jpeg + QStringLiteral(".part");
+  QFile::remove(part);
+  const auto complete = [part]() {
+    QFile f(part);
+    if (f.size() < JPEG_MIN_BYTES || !f.open(QIODevice::ReadOnly)) return false;
+    f.seek(f.size() - 2);
+    return f.read(2) == QByteArray("\xff\xd9", 2);  // the end-of-image marker comes last
+  };
   // A close or a new video arriving during the wait ends it quietly.
   const bool stop_before = state.stop_requested;
   const auto stopped = [stop_before]() { return state.stop_requested && !stop_before; };
   // A converter that cannot be found or started ends the wait with the same message.
-  const bool ok = start_and_wait(find_program(QStringLiteral("cjpeg")), cjpeg_arguments(bitmap_path, jpeg), JPEG_WAIT_MS,
-                                 [&]() { return written() || stopped(); }) &&
-                  written();
+  bool ok = start_and_wait(find_program(QStringLiteral("cjpeg")), cjpeg_arguments(bitmap_path, part), JPEG_WAIT_MS,
+                           [&]() { return complete() || stopped(); }) &&
+            complete();
+  if (ok) {
+    QFile f(part);
+    ok = f.open(QIODevice::ReadOnly) && write_file_atomic(jpeg, f.readAll());
+  }
+  QFile::remove(part);
   set_busy_pointer(false);
   if (!ok && !stopped()) message_box(jpeg_too_slow_message());
   return ok;

@@ -23,9 +23,11 @@ QString jpeg_path_for(const QString& bitmap_path);
 QStringList cjpeg_arguments(const QString& bitmap_path, const QString& jpeg_path);
 
 // Converts `bitmap_path` to jpeg_path_for(bitmap_path): deletes any old JPEG, starts
-// `cjpeg` and waits up to ten seconds, letting events run, until the JPEG has 10
-// bytes or more. When it does not, shows jpeg_too_slow_message() and returns false;
-// a stop request during the wait (the program closing) ends it without a message.
+// `cjpeg` writing to the JPEG's name + ".part" and waits up to ten seconds, letting
+// events run, until that holds 10 bytes or more ending with the end-of-image marker;
+// then writes the JPEG whole from it (write_file_atomic) and removes the part. When it
+// does not, shows jpeg_too_slow_message() and returns false, leaving no JPEG; a stop
+// request during the wait (the program closing) ends it without a message.
 bool make_jpeg(const QString& bitmap_path);
 
 // The picture for the figure: 242 x 182 pixels of the video window with its overlay,

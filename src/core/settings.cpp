@@ -2,6 +2,7 @@
 
 #include "core/experiment_state.h"
 #include "core/text_items.h"
+#include "core/value_ranges.h"
 #include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
@@ -98,7 +99,7 @@ const LineReader line_readers[settings_line_count] = {
     [](const QString& v, Settings& s, const Settings& start) {
       const auto f = parse_float(v);
       if (!f) return false;
-      s.default_fps = *f > 0 ? *f : start.default_fps;
+      s.default_fps = fps_range.contains(*f) ? *f : start.default_fps;
       return true;
     },
     bool_line<&Settings::allow_capture_save>,
@@ -199,7 +200,7 @@ QString settings_file_path() {
 
 void read_settings() {
   const Settings start = start_settings();
-  const auto lines = read_text_lines(settings_file_path());
+  const auto lines = read_text_lines(settings_file_path(), settings_size_limit);
   // Fields the file does not reach keep their values in the state; values out of
   // range fall back to the start values.
   const SettingsParse parse = parse_settings(lines.value_or(QStringList()), start, state.settings);

@@ -64,6 +64,10 @@ QString settings_folder();
 // state.app_path + "/zvk.txt" (default_app_path() when app_path is empty).
 QString settings_file_path();
 
+// The largest settings file read (it holds some 30 short lines); a larger one is read
+// as missing.
+inline constexpr qint64 settings_size_limit = 64 * 1024;
+
 // Reads the file into the state. After line 3 browser_mode = browser_mode_default;
 // after line 7 state.help_topic = 10 (advanced) or 2 (basic). A missing or damaged
 // file applies settings_after_failure (browser_mode = true as well). Ends with

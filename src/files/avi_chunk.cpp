@@ -2,6 +2,7 @@
 
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "core/value_ranges.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 
@@ -131,12 +132,15 @@ ExperimentParams avi_parameters_of(const AviParameterRecord& r, const Experiment
   p.frame_step = r.frame_step < 1 ? 1 : r.frame_step;
   p.max_frame = r.max_frame;
   p.min_frame = r.min_frame;
-  p.video_scale_x = p.video_scale_y = std::isfinite(r.scale_x) && r.scale_x > 0 ? r.scale_x : 400.0f;
-  p.mass1 = std::isfinite(r.mass1) && r.mass1 > 0 ? r.mass1 : 1.0f;
-  p.mass2 = std::isfinite(r.mass2) && r.mass2 >= 0 ? r.mass2 : 0.0f;
-  p.fps = std::isfinite(r.fps) && r.fps > 0 ? r.fps : 30.0f;
-  p.inertia1 = std::isfinite(r.inertia1) ? r.inertia1 : 0.0f;
-  p.inertia2 = std::isfinite(r.inertia2) ? r.inertia2 : 0.0f;
+  // A value outside its range (a damaged chunk, or one written before the ranges held)
+  // reads as the default.
+  const auto in_range = [](const ValueRange& range, float v, float otherwise) { return range.contains(v) ? v : otherwise; };
+  p.video_scale_x = p.video_scale_y = in_range(scale_range, r.scale_x, 400.0f);
+  p.mass1 = in_range(mass1_range, r.mass1, 1.0f);
+  p.mass2 = in_range(mass2_range, r.mass2, 0.0f);
+  p.fps = in_range(fps_range, r.fps, 30.0f);
+  p.inertia1 = in_range(inertia_range, r.inertia1, 0.0f);
+  p.inertia2 = in_range(inertia_range, r.inertia2, 0.0f);
   const float angle = r.reserved[0];
   p.axes_angle = std::isfinite(angle) && std::abs(angle) <= 360 ? angle : 0.0f;
   return p;
@@ -178,23 +182,28 @@ AviReadResult read_avi_record(const QString& path) {
   return read_avi_record(file);
 }
 
-AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record) {
+AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record, FileError* error) {
   const QByteArray stored = encode_avi_record(record).left(avi_record_stored);
+  const auto failed = [&] {
+    if (error) *error = file.write_error();
+    return AviWriteStatus::WriteFailed;
+  };
   if (const auto chunk = find_parameter_chunk(file, ChunkSearch::Writing)) {
-    return file.write_list_chunk(chunk->position, fourcc("JUNK"), stored) ? AviWriteStatus::Replaced
-                                                                          : AviWriteStatus::WriteFailed;
+    return file.write_list_chunk(chunk->position, fourcc("JUNK"), stored) ? AviWriteStatus::Replaced : failed();
   }
   if (!takes_appended_chunk(file)) return AviWriteStatus::UnknownContainer;
   const std::int64_t end = file.size();
   if (file.write_list_chunk(end, fourcc("JUNK"), stored)) return AviWriteStatus::Appended;
+  const AviWriteStatus status = failed();
+  // The video back to its old length: no part of a chunk stays after its frames.
   file.truncate(end);
-  return AviWriteStatus::WriteFailed;
+  return status;
 }
 
-AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& record) {
+AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& record, FileError* error) {
   RiffFile file;
   if (!file.open(path, true)) return AviWriteStatus::CannotOpen;
-  return write_avi_record(file, record);
+  return write_avi_record(file, record, error);
 }
 
 QString unknown_container_message(const QString& path) {
@@ -228,7 +237,8 @@ bool write_avi_parameters() {
 
   const VideoReopenHooks hooks = reopen_hooks();
   if (hooks.close_video) hooks.close_video();
-  const AviWriteStatus status = write_avi_record(state.video_file, record);
+  FileError error = FileError::Other;
+  const AviWriteStatus status = write_avi_record(state.video_file, record, &error);
   switch (status) {
     case AviWriteStatus::Appended:
     case AviWriteStatus::Replaced:
@@ -241,7 +251,7 @@ bool write_avi_parameters() {
       message_box(unknown_container_message(state.video_file));
       break;
     case AviWriteStatus::WriteFailed:
-      message_box(platform_error_text(classify_file_error(state.video_file, true)));
+      message_box(file_error_message(error, state.video_file));
       break;
   }
   if (hooks.open_video) hooks.open_video();

@@ -5,6 +5,7 @@
 
 #include "core/experiment_state.h"
 
+#include "platform/errors.h"
 #include "platform/riff_file.h"
 
 #include <QByteArray>
@@ -52,10 +53,10 @@ AviParameterRecord decode_avi_record(const QByteArray& bytes);
 // kept within 32 bits), both scales = video_scale_x, the axes angle in the first
 // reserved field, the others 0; the origin is not stored.
 AviParameterRecord make_avi_record(const ExperimentParams& parameters);
-// The values of a record with the reader's clamps: a frame step below 1 becomes 1, a
-// scale that is not above 0 becomes 400, mass 1 not above 0 becomes 1, a negative
-// mass 2 becomes 0, frames per second not above 0 become 30; a value that is not a
-// finite number is treated the same way (inertias then become 0).
+// The values of a record with the reader's clamps: a frame step below 1 becomes 1; a
+// scale, mass, rate or inertia outside its range (core/value_ranges.h), or not a finite
+// number, becomes its default: scale 400, mass 1 1, mass 2 0, 30 frames per second,
+// inertias 0.
 // The origin is taken from `base` (the chunk does not store one); both scales are
 // the record's scale; the axes angle is the first reserved field (0 when it is not a
 // number or beyond +-360).
@@ -102,8 +103,9 @@ enum class AviWriteStatus {
 // first bytes: RIFF AVI, MPEG program streams and MP4/MOV; their decoders never read
 // past their own data, so the frames stay as they were. Any other file is only
 // rewritten in place when it already carries our chunk, and never grows.
-AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record);
-AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& record);
+// On WriteFailed, `error` (when given) says why: DiskFull for a full disk.
+AviWriteStatus write_avi_record(RiffFile& file, const AviParameterRecord& record, FileError* error = nullptr);
+AviWriteStatus write_avi_record(const QString& path, const AviParameterRecord& record, FileError* error = nullptr);
 
 // The message shown when `write_avi_parameters` meets a file of another kind.
 QString unknown_container_message(const QString& path);

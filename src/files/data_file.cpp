@@ -4,15 +4,17 @@
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "core/text_items.h"
+#include "core/value_ranges.h"
 #include "marking/marking.h"
 #include "marking/scale_origin.h"
-#include "platform//app_paths.h"
+#include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/prompt.h"
 #include "video/frame_timing.h"
 #include "video/navigation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -85,21 +87,85 @@ QString label_line(const char* label, const QString& value) {
   return quoted(QString::fromLatin1(label)) + QLatin1Char(',') + value;
 }
 
-// Reads items with the parse's failure kinds: end of file or a damaged number.
+// Reads the file line by line as records of items: a record's items all on one line,
+// each record on a line of its own. Failure kinds: the end of the file, a damaged
+// number, a line that is not the record it should be (`problem` says which).
 class Items {
  public:
   explicit Items(const QByteArray& bytes) : reader_(decode_text(bytes)) {}
-  enum class Fail { None, End, Damaged };
+  enum class Fail { None, End, Damaged, Layout };
   Fail fail = Fail::None;
+  QString problem;  // the line and what is wrong with it
 
-  bool text(QString& out) {
+  enum class Place { NewLine, SameLine, AnyLine };
+  // One item: the first of a record on a line of its own (NewLine), the next of the
+  // record begun (SameLine) or the first of a record wherever it starts (AnyLine).
+  // `count` is the record's size, for the message of a short line.
+  bool item(QString& out, Place place, int count) {
     if (fail != Fail::None) return false;
-    auto item = reader_.next_item();
-    if (!item) {
+    auto next = reader_.next_item();
+    if (!next) {
       fail = Fail::End;
       return false;
     }
-    out = *item;
+    const int line = reader_.line();
+    if (place == Place::NewLine && line == record_line_ && record_line_ > 0) {
+      // The record before ran on past its items.
+      int items = record_items_ + 1;
+      while (auto more = reader_.next_item()) {
+        if (reader_.line() != line) break;
+        ++items;
+      }
+      return layout(QStringLiteral("line %1 has %2 items, not %3").arg(line).arg(items).arg(record_items_));
+    }
+    if (place == Place::SameLine && line != record_line_)
+      return layout(QStringLiteral("line %1 has %2 item%3, not %4")
+                        .arg(record_line_)
+                        .arg(record_items_)
+                        .arg(record_items_ == 1 ? "" : "s")
+                        .arg(count));
+    if (place != Place::SameLine) {
+      record_line_ = line;
+      record_items_ = 0;
+    }
+    ++record_items_;
+    out = *next;
+    return true;
+  }
+  // A whole record of `count` items on a line after the last record's; with `fresh`
+  // false the first may follow on the same line (the older layout's items).
+  bool record(QString* out, int count, bool fresh = true) {
+    for (int i = 0; i < count; ++i)
+      if (!item(out[i], i > 0 ? Place::SameLine : fresh ? Place::NewLine : Place::AnyLine, count)) return false;
+    return true;
+  }
+  // A label and its number on one line; the label must be `label` (any case).
+  template <typename T>
+  bool pair(const char* label, T& out) {
+    QString items[2];
+    const int line = record_line_ + 1;
+    if (!record(items, 2)) {
+      if (fail == Fail::Layout && !items[0].isEmpty() && items[0].compare(QLatin1String(label), Qt::CaseInsensitive) != 0)
+        return missing(line, label);
+      return false;
+    }
+    if (items[0].compare(QLatin1String(label), Qt::CaseInsensitive) != 0) return missing(line, label);
+    return number(items[1], out);
+  }
+  // The line of the last item read.
+  int line() const { return reader_.line(); }
+
+  // Items in order, wherever their lines (the older layout's header).
+  bool text(QString& out) {
+    if (fail != Fail::None) return false;
+    auto next = reader_.next_item();
+    if (!next) {
+      fail = Fail::End;
+      return false;
+    }
+    record_line_ = reader_.line();
+    record_items_ = 1;
+    out = *next;
     return true;
   }
   bool skip(int count = 1) {
@@ -108,36 +174,56 @@ class Items {
       if (!text(ignored)) return false;
     return true;
   }
-  template <typename T, typename Parse>
-  bool number(T& out, Parse parse) {
-    QString item;
-    if (!text(item)) return false;
-    const auto v = parse(item);
-    if (!v) {
-      fail = Fail::Damaged;
-      return false;
-    }
-    out = static_cast<T>(*v);
-    return true;
-  }
-  bool f32(float& out) { return number(out, [](const QString& s) { return parse_float(s); }); }
-  bool f64(double& out) { return number(out, [](const QString& s) { return parse_number(s); }); }
-  bool i32(std::int32_t& out) { return number(out, [](const QString& s) { return parse_int32(s); }); }
-  // A label followed by its number.
   template <typename T>
-  bool pair(T& out) {
-    if (!skip()) return false;
-    if constexpr (std::is_same_v<T, float>) return f32(out);
-    else if constexpr (std::is_same_v<T, double>) return f64(out);
-    else return i32(out);
+  bool number(const QString& item, T& out) {
+    bool ok = false;
+    if constexpr (std::is_same_v<T, float>) {
+      if (const auto v = parse_float(item)) out = *v, ok = true;
+    } else if constexpr (std::is_same_v<T, double>) {
+      if (const auto v = parse_number(item)) out = *v, ok = true;
+    } else {
+      if (const auto v = parse_int32(item)) out = *v, ok = true;
+    }
+    if (ok) return true;
+    fail = Fail::Damaged;
+    problem = QStringLiteral("line %1: \"%2\" is not a number").arg(record_line_).arg(item.left(40));
+    return false;
+  }
+  template <typename T>
+  bool next_number(T& out) {
+    QString item;
+    return text(item) && number(item, out);
+  }
+  bool f32(float& out) { return next_number(out); }
+  bool f64(double& out) { return next_number(out); }
+  bool i32(std::int32_t& out) { return next_number(out); }
+  template <typename T>
+  bool labelled(T& out) {
+    return skip() && next_number(out);
+  }
+
+  bool layout(const QString& why) {
+    fail = Fail::Layout;
+    problem = why;
+    return false;
   }
 
  private:
+  bool missing(int line, const char* label) {
+    return layout(QStringLiteral("line %1 (\"%2\" and its value) is missing").arg(line).arg(QLatin1String(label)));
+  }
+
   ItemReader reader_;
+  int record_line_ = 0;   // the line of the record being read
+  int record_items_ = 0;  // its items read so far
 };
 
 DataReadStatus status_of(const Items& items) {
-  return items.fail == Items::Fail::End ? DataReadStatus::Truncated : DataReadStatus::Damaged;
+  switch (items.fail) {
+    case Items::Fail::End: return DataReadStatus::Truncated;
+    case Items::Fail::Layout: return DataReadStatus::Refused;
+    default: return DataReadStatus::Damaged;
+  }
 }
 
 bool range_refused(const DataFileRecord& r, const DataParseLimits& limits) {
@@ -151,50 +237,101 @@ int point_count_of(const DataFileRecord& r) {
   return static_cast<int>(std::floor((static_cast<double>(r.params.max_frame) - r.params.min_frame) / r.params.frame_step));
 }
 
-bool read_points(Items& items, DataFileRecord& r) {
+// Points 0..point_count, five numbers a line. With `fresh` false the first point may
+// share the line of the items before it.
+bool read_points(Items& items, DataFileRecord& r, bool fresh) {
   const int count = point_count_of(r) + 1;
   r.points.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
+    QString f[5];
     DataPoint p;
-    if (!items.f32(p.t) || !items.f32(p.x1) || !items.f32(p.y1) || !items.f32(p.x2) || !items.f32(p.y2))
+    if (!items.record(f, 5, fresh || i > 0) || !items.number(f[0], p.t) || !items.number(f[1], p.x1) ||
+        !items.number(f[2], p.y1) || !items.number(f[3], p.x2) || !items.number(f[4], p.y2))
       return false;
     r.points.push_back(p);
   }
   return true;
 }
 
+// The rate the times give (as the reader sets fps) must be one the program takes.
+bool times_refused(Items& items, const DataFileRecord& r, int first_point_line) {
+  if (r.points.size() < 2 || !(r.points[1].t - r.points[0].t > 0)) return false;
+  const double fps = r.params.frame_step / (static_cast<double>(r.points[1].t) - r.points[0].t);
+  // Times are floats: a rate at either end of the range reads back a little off it.
+  if (std::isfinite(fps) && fps > fps_range.least * (1 - 1e-6) && fps < fps_range.most * (1 + 1e-6)) return false;
+  items.layout(QStringLiteral("lines %1 and %2: the times of points 0 and 1 give %3 frames per second, not %4")
+                   .arg(first_point_line)
+                   .arg(first_point_line + 1)
+                   .arg(fps, 0, 'g', 7)
+                   .arg(range_text(fps_range)));
+  return true;
+}
+
+// A mass, inertia or scale outside its range: the file is refused, as the window
+// refuses such an entry.
+template <typename T>
+bool value_refused(Items& items, int line, const char* name, const ValueRange& range, T value) {
+  if (range.contains(static_cast<double>(value))) return false;
+  items.layout(QStringLiteral("line %1: %2 is %3, not %4 %5")
+                   .arg(line)
+                   .arg(QLatin1String(name))
+                   .arg(static_cast<double>(value), 0, 'g', 7)
+                   .arg(range_text(range), QLatin1String(range.unit)));
+  return true;
+}
+
 void parse_current(Items& items, const DataParseLimits& limits, DataParseResult& out) {
   DataFileRecord& r = out.record;
   DataFileRecord read = r;
-  if (!items.text(read.file_path) || !items.text(read.caption)) return;
-  if (!items.pair(read.params.mass1) || !items.pair(read.params.mass2) || !items.pair(read.params.inertia1) ||
-      !items.pair(read.params.inertia2) || !items.pair(read.params.frame_step) || !items.pair(read.params.min_frame) ||
-      !items.pair(read.params.max_frame))
+  if (!items.record(&read.file_path, 1) || !items.record(&read.caption, 1)) return;
+  const int mass_line = items.line() + 1;
+  if (!items.pair("Mass 1", read.params.mass1) || !items.pair("Mass 2", read.params.mass2) ||
+      !items.pair("Inertia 1", read.params.inertia1) || !items.pair("Inertia 2", read.params.inertia2) ||
+      !items.pair("Frame Step", read.params.frame_step) || !items.pair("Minimum Frame", read.params.min_frame) ||
+      !items.pair("Maximum Frame", read.params.max_frame))
     return;
   if (range_refused(read, limits)) {
     out.status = DataReadStatus::Refused;
     return;
   }
+  if (value_refused(items, mass_line, "mass 1", mass1_range, read.params.mass1) ||
+      value_refused(items, mass_line + 1, "mass 2", mass2_range, read.params.mass2) ||
+      value_refused(items, mass_line + 2, "inertia 1", inertia_range, read.params.inertia1) ||
+      value_refused(items, mass_line + 3, "inertia 2", inertia_range, read.params.inertia2))
+    return;
   r = read;
   out.parameters_read = true;
   float scale = 0;
-  if (!items.pair(scale)) return;
+  if (!items.pair("Scale", scale)) return;
+  if (value_refused(items, items.line(), "the scale", scale_range, scale)) return;
   r.params.video_scale_x = r.params.video_scale_y = scale;
   out.scale_read = true;
   float x = 0, y = 0;
-  if (!items.pair(x) || !items.pair(y)) return;
+  if (!items.pair("x origin", x) || !items.pair("y_origin", y)) return;
   r.params.x_origin = x;
   r.params.y_origin = y;
   out.origin_read = true;
-  // Five separator lines of two items and the five column headings.
-  if (!items.skip(15)) return;
-  if (!read_points(items, r)) return;
-  // The turned axes follow the points (a reader that stops after them never sees them).
+  // Five separator lines of two items and the line of the five column headings.
+  QString ignored[5];
+  for (int i = 0; i < 5; ++i)
+    if (!items.record(ignored, 2)) return;
+  if (!items.record(ignored, 5)) return;
+  const int first_point_line = items.line() + 1;
+  if (!read_points(items, r, true)) return;
+  if (times_refused(items, r, first_point_line)) return;
+  // The turned axes follow the points (a reader that stops after them never sees them);
+  // other lines after the points are not read, but the last point's line must end.
   r.params.axes_angle = 0;
   QString label;
-  float angle = 0;
-  if (items.text(label) && label == QLatin1String(data_axes_angle_label) && items.f32(angle) && std::isfinite(angle))
-    r.params.axes_angle = angle;
+  if (items.item(label, Items::Place::NewLine, 5)) {
+    float angle = 0;
+    QString value;
+    if (label == QLatin1String(data_axes_angle_label) && items.item(value, Items::Place::SameLine, 2) &&
+        items.number(value, angle) &&
+        std::isfinite(angle))
+      r.params.axes_angle = angle;
+  }
+  if (items.fail == Items::Fail::Layout) return;
   out.status = DataReadStatus::Ok;
 }
 
@@ -207,8 +344,8 @@ void parse_older(Items& items, const DataParseLimits& limits, DataParseResult& o
   float scale = 0;
   if (!items.text(captions[0]) || !items.f32(read.params.mass1) || !items.text(captions[1]) || !items.f32(second_value) ||
       !items.text(captions[2]) || !items.f64(read.params.frame_step) || !items.text(captions[3]) ||
-      !items.i32(read.params.min_frame) || !items.text(captions[4]) || !items.i32(read.params.max_frame) || !items.pair(scale) ||
-      !items.skip(5))
+      !items.i32(read.params.min_frame) || !items.text(captions[4]) || !items.i32(read.params.max_frame) ||
+      !items.labelled(scale) || !items.skip(5))
     return;
   read.params.video_scale_x = read.params.video_scale_y = scale;
   if (range_refused(read, limits)) {
@@ -222,20 +359,30 @@ void parse_older(Items& items, const DataParseLimits& limits, DataParseResult& o
   } else {
     read.params.mass2 = second_value;
   }
+  if (const QString problem = parameter_range_problem(read.params, false); !problem.isEmpty()) {
+    items.layout(problem);
+    return;
+  }
   for (const QString& c : captions) read.button_captions << c;
   r = read;
   out.parameters_read = true;
   out.scale_read = true;
-  if (!read_points(items, r)) return;
+  const int first_point_line = items.line() + 1;
+  if (!read_points(items, r, false)) return;
+  if (times_refused(items, r, first_point_line)) return;
   float x = 0, y = 0;
   if (!items.skip(2) || !items.f32(x) || !items.f32(y)) return;
   r.params.x_origin = x;
   r.params.y_origin = y;
   out.origin_read = true;
-  if (!items.pair(r.params.inertia1)) return;
+  if (!items.labelled(r.params.inertia1)) return;
   out.inertia1_read = true;
-  if (!items.pair(r.params.inertia2)) return;
+  if (!items.labelled(r.params.inertia2)) return;
   out.inertia2_read = true;
+  if (const QString problem = parameter_range_problem(r.params, false); !problem.isEmpty()) {
+    items.layout(problem);
+    return;
+  }
   out.status = DataReadStatus::Ok;
 }
 
@@ -311,21 +458,28 @@ DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& 
     }
   }
   if (out.status != DataReadStatus::Ok && out.status != DataReadStatus::Refused) out.status = status_of(items);
+  out.problem = items.problem;
+  if (out.status == DataReadStatus::Refused) out.record.points.clear();
   return out;
 }
 
 DataFileOutcome read_data_file(const QString& path) {
   DataFileOutcome outcome = DataFileOutcome::Failed;
-  QFile file(path);
+  InputRead read;
   if (!QFileInfo::exists(path)) {
     failed_read_defaults();
     outcome = DataFileOutcome::Missing;
-  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-    failed_read_defaults();
+  } else if (read = read_input_file(path, data_file_size_limit(state.settings.max_points)); !read) {
+    if (read.problem == InputProblem::TooLarge) {
+      message_box(message_lines({QStringLiteral("Could not open the existing data file."), QString(),
+                                 QDir::toNativeSeparators(path) + QLatin1Char(' ') +
+                                     input_problem_text(read.problem, data_file_size_limit(state.settings.max_points))}));
+      outcome = DataFileOutcome::Refused;
+    } else {
+      failed_read_defaults();
+    }
   } else {
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const DataParseResult result = parse_data_file(bytes, {state.last_frame, state.settings.max_points}, state.params);
+    const DataParseResult result = parse_data_file(read.bytes, {state.last_frame, state.settings.max_points}, state.params);
     switch (result.status) {
       case DataReadStatus::Ok:
         apply_record(result);
@@ -340,7 +494,11 @@ DataFileOutcome read_data_file(const QString& path) {
         outcome = DataFileOutcome::Truncated;
         break;
       case DataReadStatus::Refused:
-        message_box(QStringLiteral("Could not open the existing data file."));
+        // The line at fault, when a line or a value is the reason.
+        message_box(result.problem.isEmpty()
+                        ? QStringLiteral("Could not open the existing data file.")
+                        : message_lines({QStringLiteral("Could not open the existing data file."), QString(),
+                                         QDir::toNativeSeparators(path), result.problem}));
         outcome = DataFileOutcome::Refused;
         break;
       case DataReadStatus::Damaged:

@@ -57,9 +57,15 @@ QByteArray format_data_file(const DataFileRecord& record);
 enum class DataReadStatus {
   Ok,
   Truncated,  // the file ended early; `points` holds the complete points read
-  Refused,    // the frame range does not fit (see the limits); nothing is to be used
+  Refused,    // the frame range does not fit (see the limits), a line is not the
+              // record it should be, or a value is outside its range; nothing is to
+              // be used
   Damaged,    // an item that should be a number is not, or overflows its field
 };
+
+// The largest data file read: the header and 160 bytes for each point of a run of
+// `max_points` points (a line of five numbers takes at most about 80).
+inline constexpr qint64 data_file_size_limit(int max_points) { return 64 * 1024 + 160 * (qint64(max_points) + 1); }
 
 struct DataParseLimits {
   std::int32_t last_frame = 0;  // the open video's last frame
@@ -79,6 +85,11 @@ struct DataParseResult {
   // has inertia 1 as its "I (kgm^2)" second value or in its closing pairs).
   bool inertia1_read = false;
   bool inertia2_read = false;
+  // What is wrong, naming the line, for Refused files whose lines or values are wrong
+  // ("line 23 has 6 items, not 5", "line 5 (\"Mass 2\" and its value) is missing",
+  // "line 4: mass 1 is -5, not ...") and Damaged ones ("line 8: \"one\" is not a
+  // number"); empty otherwise (a frame range that does not fit, a file cut short).
+  QString problem;
 };
 
 // Parses a data file of either layout. The range is refused (status Refused) before
@@ -87,6 +98,11 @@ struct DataParseResult {
 // Int((max - min) / step) exceeds `max_points`. Never reads more than point count + 1
 // points; lines after them are ignored. Items are as ItemReader gives them (quoted
 // items keep their commas).
+// Also Refused, with `problem`: in the current layout a line with more or fewer items
+// than its record has, a header line missing (its label not where it should be), a
+// data line of the older layout with more or fewer than five numbers; a mass, inertia
+// or scale outside its range (core/value_ranges.h); times of points 0 and 1 that give
+// a frame rate outside its range. A file that ends inside a line is Truncated.
 // The record's parameters start as `base`, so the fields a cut file does not reach
 // keep their values there.
 DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& limits,
@@ -97,8 +113,9 @@ DataParseResult parse_data_file(const QByteArray& bytes, const DataParseLimits& 
 enum class DataFileOutcome {
   Read,       // everything read
   Truncated,  // ended early: the complete parts read stay, the origin is 0, 0
-  Refused,    // "Could not open the existing data file." was shown; the state is as
-              // before the read
+  Refused,    // "Could not open the existing data file." was shown (with the file and
+              // the line at fault when a line or value is the reason, or that the
+              // file is too large); the state is as before the read
   Missing,    // the file does not exist: both scales 400, origin 0, 0; the caller
               // then runs apply_default_parameters (which shows "Experimental
               // parameters could not be found.  Default parameters will be used.")
@@ -107,7 +124,8 @@ enum class DataFileOutcome {
 };
 
 // Reads the data file at `path` into the state (limits: state.last_frame and
-// state.settings.max_points). Read: the parameters, both scales, origin and the points
+// state.settings.max_points; only a regular file of at most
+// data_file_size_limit(max_points) bytes is read, a larger one is Refused). Read: the parameters, both scales, origin and the points
 // 0..point_count; data_file_path = `path` (the file actually read, not the path
 // written inside it); point_count recounted; fps = frame_step / (t1 - t0) when
 // t1 - t0 > 0; the readouts shown (older layout: the button captions from the file,

@@ -40,23 +40,15 @@ qsizetype name_start(const QString& path) { return path.lastIndexOf(QLatin1Char(
 
 std::filesystem::path fs_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
-// Whether two names lead to one file: the same inode (links, hard links, another
-// spelling), or, for names that do not exist yet, the same absolute path.
-bool same_file(const QString& a, const QString& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(fs_path(a), fs_path(b), ec) && !ec) return true;
-  const QFileInfo fa(a), fb(b);
-  if (fa.exists() && fb.exists()) return false;
-  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 enum class CopyStep { Copied, SourceMissing, Failed };
 
 // Copies one file through a temporary name beside the target, retrying on a disk
 // that is not ready.
 CopyStep copy_one(const QString& source, const QString& target) {
   for (;;) {
-    if (!QFileInfo::exists(source) || QFileInfo(source).isDir()) return CopyStep::SourceMissing;
+    // Only a regular file is copied: reading a named pipe or a device would not end.
+    if (input_problem(source) != InputProblem::None && input_problem(source) != InputProblem::NoPermission)
+      return CopyStep::SourceMissing;
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
@@ -156,14 +148,12 @@ bool copy_to_temp_file() {
 
 OlderFileOutcome read_older_parameter_file(const QString& parameter_file_path) {
   OlderFileOutcome outcome = OlderFileOutcome::Read;
-  QFile file(parameter_file_path);
   if (!QFileInfo::exists(parameter_file_path)) {
     outcome = OlderFileOutcome::Missing;
-  } else if (QFileInfo(parameter_file_path).isDir() || !file.open(QIODevice::ReadOnly)) {
+  } else if (const InputRead read = read_input_file(parameter_file_path, param_text_size_limit); !read) {
     outcome = OlderFileOutcome::Unreadable;
   } else {
-    const OlderParameters p = parse_param_text(file.readAll(), state.params);
-    file.close();
+    const OlderParameters p = parse_param_text(read.bytes, state.params);
     apply_older_parameters(p);
     if (p.status == ParamTextStatus::Unreadable) outcome = OlderFileOutcome::Unreadable;
   }

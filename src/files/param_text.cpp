@@ -3,6 +3,7 @@
 #include "core/experiment_state.h"
 #include "core/readouts.h"
 #include "core/text_items.h"
+#include "core/value_ranges.h"
 #include "platform/app_paths.h"
 
 #include <cmath>
@@ -35,11 +36,11 @@ OlderParameters parse_param_text(const QByteArray& bytes, const ExperimentParams
     switch (item) {
       case 1: p.frame_step = f < 1 ? 1.0 : static_cast<double>(f); break;
       case 2: p.max_frame = *frame; break;
-      case 3: p.video_scale_x = p.video_scale_y = f > 0 ? f : 400.0f; break;
+      case 3: p.video_scale_x = p.video_scale_y = scale_range.contains(f) ? f : 400.0f; break;
       case 4: break;
-      case 5: p.mass1 = f > 0 ? f : 1.0f; break;
-      case 6: p.mass2 = f < 0 ? 0.0f : f; break;
-      case 7: p.fps = f > 0 ? f : 30.0f; break;
+      case 5: p.mass1 = mass1_range.contains(f) ? f : 1.0f; break;
+      case 6: p.mass2 = mass2_range.contains(f) ? f : 0.0f; break;
+      case 7: p.fps = fps_range.contains(f) ? f : 30.0f; break;
       case 8:
         result.item6_is_inertia = f == 1.0f;
         if (result.item6_is_inertia) {
@@ -49,8 +50,8 @@ OlderParameters parse_param_text(const QByteArray& bytes, const ExperimentParams
         }
         break;
       case 9: p.min_frame = *frame; break;
-      case 10: p.inertia1 = f; break;
-      case 11: p.inertia2 = f; break;
+      case 10: p.inertia1 = inertia_range.contains(f) ? f : 0.0f; break;
+      case 11: p.inertia2 = inertia_range.contains(f) ? f : 0.0f; break;
     }
     result.items_read = item;
   }

@@ -18,9 +18,13 @@ enum class ParamTextStatus {
                // `items_read` items are valid
 };
 
+// The largest parameter file read; it holds eleven numbers.
+inline constexpr qint64 param_text_size_limit = 64 * 1024;
+
 // The items in file order, with the reader's clamps already applied: frame step 0
-// (or below 1) becomes 1, scale 0 (or not above 0) becomes 400, mass 1 not above 0
-// becomes 1, a negative mass 2 becomes 0, fps not above 0 becomes 30. Item 8 = 1
+// (or below 1) becomes 1; a scale, mass, rate or inertia outside its range
+// (core/value_ranges.h) becomes its default (scale 400, mass 1 1, mass 2 0, 30 frames
+// per second, inertias 0). Item 8 = 1
 // marks item 6 as a rotational inertia: then inertia1 = item 6, mass2 = 0,
 // inertia2 = 0, until items 10 and 11 overwrite the inertias.
 struct OlderParameters {

@@ -1,5 +1,6 @@
 #include "files/project_open.h"
 
+#include "platform/app_paths.h"
 #include "platform/zip_archive.h"
 
 #include <QDir>
@@ -23,10 +24,7 @@ bool stays_inside(const QString& path) {
   return !parts.contains(QStringLiteral(".."));
 }
 
-bool regular_file(const QString& path) {
-  const QFileInfo fi(path);
-  return fi.exists() && fi.isFile();
-}
+bool regular_file(const QString& path) { return input_problem(path) == InputProblem::None; }
 
 }  // namespace
 
@@ -39,24 +37,13 @@ bool is_tracker_archive_path(const QString& path) { return path.endsWith(QLatin1
 ProjectOnDisk load_tracker_project(const QString& path) {
   ProjectOnDisk out;
   const QFileInfo fi(path);
-  if (!fi.exists()) {
-    out.error = QStringLiteral("no such file");
+  const InputRead bytes = read_input_file(path, max_project_bytes);
+  if (!bytes) {
+    out.error = bytes.problem == InputProblem::TooLarge ? QStringLiteral("the project is larger than 64 MB")
+                                                        : input_problem_text(bytes.problem);
     return out;
   }
-  if (!fi.isFile()) {
-    out.error = QStringLiteral("is not a regular file");
-    return out;
-  }
-  if (fi.size() > max_project_bytes) {
-    out.error = QStringLiteral("the project is larger than 64 MB");
-    return out;
-  }
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    out.error = QStringLiteral("cannot be read (%1)").arg(f.errorString());
-    return out;
-  }
-  TrkReadResult read = read_tracker_project(f.read(max_project_bytes + 1), max_project_bytes);
+  TrkReadResult read = read_tracker_project(bytes.bytes, max_project_bytes);
   if (!read.project) {
     out.error = read.error;
     return out;
@@ -105,8 +92,8 @@ QString unpack_folder_for(const QString& trz_path) {
 
 ProjectOnDisk load_tracker_archive(const QString& trz_path, const QString& folder) {
   ProjectOnDisk out;
-  if (!QFileInfo(trz_path).isFile()) {
-    out.error = QFileInfo::exists(trz_path) ? QStringLiteral("is not a regular file") : QStringLiteral("no such file");
+  if (const InputProblem problem = input_problem(trz_path); problem != InputProblem::None) {
+    out.error = input_problem_text(problem);
     return out;
   }
   const bool made_here = !QFileInfo::exists(folder);

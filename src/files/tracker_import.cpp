@@ -1,6 +1,7 @@
 #include "files/tracker_import.h"
 
 #include "core/experiment_state.h"
+#include "core/value_ranges.h"
 #include "marking/axes.h"
 
 #include <cmath>
@@ -74,6 +75,11 @@ TrkImport import_tracker_run(const TrackerProject& project, double w, double h, 
   p.mass2 = second >= 0 && project.masses[std::size_t(second)].mass > 0
                 ? static_cast<float>(project.masses[std::size_t(second)].mass)
                 : 0.0f;
+  // A rate, scale or mass that no entry box would take makes no run of ours.
+  if (const QString problem = parameter_range_problem(p); !problem.isEmpty()) {
+    out.error = QStringLiteral("in the project, ") + problem;
+    return out;
+  }
 
   const double seconds_per_step = project.stepsize / static_cast<double>(p.fps);
   out.record.points.assign(std::size_t(project.stepcount), DataPoint{0, UNMARKED, UNMARKED, UNMARKED, UNMARKED});

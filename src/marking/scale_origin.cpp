@@ -4,6 +4,7 @@
 #include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "core/value_ranges.h"
 #include "marking/axes.h"
 #include "marking/video_questions.h"
 #include "platform/controls.h"
@@ -113,7 +114,7 @@ void finish_new_scale() {
                 QStringLiteral("New Video Scale"), QStringLiteral("1")));
   g_asking_distance = false;
   const double scale = metres > 0 ? std::sqrt(d2) / metres : 0;
-  if (std::isfinite(scale) && scale > 0 && std::isfinite(static_cast<float>(scale))) {
+  if (scale_range.contains(scale)) {
     state.previous_scale_x = state.params.video_scale_x;
     state.previous_scale_y = state.params.video_scale_y;
     set_video_scale(static_cast<float>(scale));
@@ -214,7 +215,7 @@ void multiply_scale() {
                 QStringLiteral("Change the Scale"), QStringLiteral("1")));
   if (factor <= 0) return;
   const float scale = static_cast<float>(std::fabs(state.params.video_scale_x / factor));
-  if (!std::isfinite(scale) || scale <= 0) return;
+  if (!scale_range.contains(scale)) return;
   state.previous_scale_x = state.params.video_scale_x;
   state.previous_scale_y = state.params.video_scale_y;
   set_video_scale(scale);

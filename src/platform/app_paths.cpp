@@ -5,8 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <cerrno>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace zvk {
 
@@ -71,12 +72,12 @@ QString extension_of(const QString& path) {
 }
 
 static FileError write_error_of(const QSaveFile& file, const QString& path) {
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return FileError::DiskFull;
   switch (file.error()) {
     case QFileDevice::ResourceError: return FileError::DiskFull;
     case QFileDevice::PermissionsError: return FileError::AccessError;
     default: break;
   }
-  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return FileError::DiskFull;
   const FileError classified = classify_file_error(path, true);
   return classified == FileError::Other && (errno == EACCES || errno == EPERM || errno == EROFS)
              ? FileError::AccessError
@@ -96,6 +97,69 @@ WriteResult write_file_atomic(const QString& path, const QByteArray& bytes) {
   }
   if (!file.commit()) return {write_error_of(file, path)};
   return {};
+}
+
+InputProblem input_problem(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return errno == EACCES ? InputProblem::NoPermission : InputProblem::NotFound;
+  if (S_ISDIR(st.st_mode)) return InputProblem::Folder;
+  if (!S_ISREG(st.st_mode)) return InputProblem::NotRegular;
+  if (!QFileInfo(path).isReadable()) return InputProblem::NoPermission;
+  return InputProblem::None;
+}
+
+QString input_problem_text(InputProblem problem, qint64 limit) {
+  switch (problem) {
+    case InputProblem::None: return {};
+    case InputProblem::NotFound: return QStringLiteral("not found");
+    case InputProblem::Folder: return QStringLiteral("is a folder");
+    case InputProblem::NotRegular: return QStringLiteral("is not a regular file (a pipe, a device or a socket)");
+    case InputProblem::NoPermission: return QStringLiteral("cannot be read (no permission)");
+    case InputProblem::TooLarge:
+      return QStringLiteral("is larger than %1 bytes, more than such a file can hold").arg(limit);
+    case InputProblem::ReadFailed: break;
+  }
+  return QStringLiteral("could not be read");
+}
+
+InputRead read_input_file(const QString& path, qint64 limit) {
+  InputRead r;
+  if (r.problem = input_problem(path); r.problem != InputProblem::None) return r;
+  QFile file(path);
+  if (QFileInfo(path).size() > limit) {
+    r.problem = InputProblem::TooLarge;
+    return r;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    r.problem = InputProblem::ReadFailed;
+    return r;
+  }
+  // One byte past the limit tells a file that grew since it was measured.
+  r.bytes = file.read(limit + 1);
+  if (r.bytes.size() > limit) {
+    r.problem = InputProblem::TooLarge;
+    r.bytes.clear();
+  } else if (file.error() != QFileDevice::NoError) {
+    r.problem = InputProblem::ReadFailed;
+    r.bytes.clear();
+  }
+  return r;
+}
+
+std::optional<QByteArray> read_input_head(const QString& path, qint64 limit) {
+  if (input_problem(path) != InputProblem::None) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.read(limit);
+}
+
+bool same_file(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  const bool a_exists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+  const bool b_exists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 QByteArray crlf_text(const QStringList& lines) {
@@ -121,10 +185,10 @@ QStringList split_text_lines(const QString& text) {
   return lines;
 }
 
-std::optional<QStringList> read_text_lines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return split_text_lines(decode_text(file.readAll()));
+std::optional<QStringList> read_text_lines(const QString& path, qint64 limit) {
+  const InputRead r = read_input_file(path, limit);
+  if (!r) return std::nullopt;
+  return split_text_lines(decode_text(r.bytes));
 }
 
 }  // namespace zvk

@@ -48,8 +48,40 @@ struct WriteResult {
 };
 
 // Writes `bytes` to a temporary file beside `path` and renames it into place, so a
-// failed or interrupted write leaves the old file whole.
+// failed or interrupted write leaves the old file whole and no partial file behind.
+// A short write (a full disk, a quota, a file size limit) is DiskFull.
 WriteResult write_file_atomic(const QString& path, const QByteArray& bytes);
+
+// Why a file named as an input cannot be read. Found with stat() before anything opens
+// it: opening a named pipe waits for a writer, and a device such as /dev/zero never ends.
+enum class InputProblem { None, NotFound, Folder, NotRegular, NoPermission, TooLarge, ReadFailed };
+
+// The problem of `path` as far as stat() tells it (never TooLarge or ReadFailed).
+InputProblem input_problem(const QString& path);
+
+// The words after the file's name in a message: "not found", "is a folder", "is not a
+// regular file (a pipe, a device or a socket)", "cannot be read (no permission)",
+// "is larger than <limit> bytes", "could not be read". Empty for None.
+QString input_problem_text(InputProblem problem, qint64 limit = 0);
+
+struct InputRead {
+  InputProblem problem = InputProblem::None;
+  QByteArray bytes;
+  explicit operator bool() const { return problem == InputProblem::None; }
+};
+
+// The whole of a regular file of at most `limit` bytes (a file that grows past it while
+// read is TooLarge too).
+InputRead read_input_file(const QString& path, qint64 limit);
+
+// The first `limit` bytes of a regular file (all of a smaller one): for readers that
+// tell a file that is too large by its size reaching the limit. Nullopt when it is no
+// regular file or cannot be read.
+std::optional<QByteArray> read_input_head(const QString& path, qint64 limit);
+
+// Whether two paths name one file: the same device and inode (links, hard links,
+// another spelling), or, when either does not exist yet, the same absolute path.
+bool same_file(const QString& a, const QString& b);
 
 // Joins lines with CRLF, each line ended (the form of every text file we write).
 QByteArray crlf_text(const QStringList& lines);
@@ -61,7 +93,8 @@ QString decode_text(const QByteArray& bytes);
 // after a final line end.
 QStringList split_text_lines(const QString& text);
 
-// Reads a text file as lines, accepting CRLF and LF; nullopt when it cannot be read.
-std::optional<QStringList> read_text_lines(const QString& path);
+// Reads a regular text file of at most `limit` bytes as lines, accepting CRLF and LF;
+// nullopt when it cannot be read or is larger.
+std::optional<QStringList> read_text_lines(const QString& path, qint64 limit);
 
 }  // namespace zvk

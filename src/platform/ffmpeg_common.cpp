@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -36,7 +37,15 @@ bool read_stream_packet(AVFormatContext* fmt, int si, AVPacket* pkt) {
   }
 }
 
+// Only regular files are opened: a named pipe would block the open until a writer
+// came, a device such as /dev/zero has no end.
+static bool regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::unique_ptr<InputFile> InputFile::open(const std::string& path, long long* bytes_read) {
+  if (!regular_file(path)) return nullptr;
   std::unique_ptr<InputFile> in(new InputFile());
   in->file_ = std::fopen(path.c_str(), "rb");
   if (!in->file_) return nullptr;
@@ -132,13 +141,20 @@ AVFormatContext* open_input(const std::string& path, const AVInputFormat* forced
   }();
   (void)quiet;
   AVFormatContext* fmt = nullptr;
+  std::string url = path;
   if (file) {
     fmt = avformat_alloc_context();
     if (!fmt) return nullptr;
     fmt->pb = file->avio();  // left open by avformat_close_input; the InputFile owns it
+  } else {
+    // A pattern of numbered images is checked on its first image by the caller.
+    if (!forced && !regular_file(path)) return nullptr;
+    // Through the file protocol only: a name such as "concat:a|b" or "http://..." is
+    // a file name here, never a protocol.
+    url = "file:" + path;
   }
   // On failure avformat_open_input frees the context itself.
-  if (avformat_open_input(&fmt, path.c_str(), forced, options) < 0) return nullptr;
+  if (avformat_open_input(&fmt, url.c_str(), forced, options) < 0) return nullptr;
   // Containers with a header that describes the video fully need no probing: probing
   // decodes frames, which costs a good part of the open for 1080p clips.
   const std::string name = fmt->iformat->name;

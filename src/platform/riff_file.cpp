@@ -1,8 +1,12 @@
 #include "platform/riff_file.h"
 
+#include "platform/app_paths.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace zvk {
 
@@ -26,7 +30,7 @@ RiffFile::~RiffFile() { close(); }
 
 bool RiffFile::open(const QString& path, bool writable) {
   close();
-  if (QFileInfo(path).isDir()) return false;
+  if (input_problem(path) != InputProblem::None) return false;
   auto file = std::make_unique<QFile>(path);
   // ReadWrite alone would create a missing file; the chunk only goes into a video
   // that exists.
@@ -62,14 +66,41 @@ std::int64_t RiffFile::read_at(std::int64_t pos, char* out, std::int64_t n) {
   return got < 0 ? 0 : got;
 }
 
+bool RiffFile::fail_write(FileError error) {
+  write_error_ = error;
+  return false;
+}
+
+// Why a write to a file failed, from the errno of the failing call.
+static FileError write_failure(int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return FileError::DiskFull;
+  if (error == EACCES || error == EPERM || error == EROFS) return FileError::AccessError;
+  return FileError::Other;
+}
+
 bool RiffFile::write_at(std::int64_t pos, const char* data, std::int64_t n) {
-  if (!device_ || pos < 0 || pos > size()) return false;
-  if (!device_->seek(pos)) return false;
-  return device_->write(data, n) == n;
+  if (!device_ || pos < 0 || pos > size()) return fail_write(FileError::Other);
+  auto* file = dynamic_cast<QFile*>(device_.get());
+  if (!file) {
+    if (!device_->seek(pos)) return fail_write(FileError::Other);
+    return device_->write(data, n) == n || fail_write(FileError::Other);
+  }
+  // Straight to the descriptor (the file is open unbuffered), so the cause of a short
+  // write is the errno of that very call: Qt's own bookkeeping after a failed write
+  // may change errno.
+  std::int64_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::pwrite(file->handle(), data + done, static_cast<std::size_t>(n - done), pos + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return fail_write(write_failure(w < 0 ? errno : ENOSPC));
+    done += w;
+  }
+  return true;
 }
 
 bool RiffFile::flush() {
-  if (auto* file = dynamic_cast<QFile*>(device_.get())) return file->flush();
+  // Files are written through their descriptor: nothing waits in a buffer.
+  if (auto* file = dynamic_cast<QFile*>(device_.get())) return file->flush() || fail_write(FileError::Other);
   return device_ != nullptr;
 }
 

@@ -3,6 +3,8 @@
 // Offsets are 64-bit; chunk sizes are the format's unsigned 32-bit little-endian.
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -47,7 +49,8 @@ class RiffFile {
   RiffFile& operator=(const RiffFile&) = delete;
 
   // Opens a file for reading, or for reading and writing. False when it cannot be
-  // opened (missing, a directory, no permission).
+  // opened (missing, a directory, no permission) or is no regular file (a pipe or a
+  // device is never opened).
   bool open(const QString& path, bool writable);
   // Works over `bytes` in memory (tests, fuzzing); writes change `bytes`.
   bool open_buffer(QByteArray* bytes, bool writable);
@@ -80,8 +83,14 @@ class RiffFile {
   // Cuts the file back to `new_size` bytes (to undo a failed append).
   bool truncate(std::int64_t new_size);
 
+  // Why the last failed write or flush failed (DiskFull for a full disk); None before.
+  FileError write_error() const { return write_error_; }
+
  private:
+  bool fail_write(FileError error);
+
   std::unique_ptr<QIODevice> device_;
+  FileError write_error_ = FileError::None;
 };
 
 }  // namespace zvk

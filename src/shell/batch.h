@@ -1,7 +1,7 @@
 // The command-line modes that start no window, one file each (shell/batch_<mode>.cpp),
 // run by the command line's table (shell/command_line.h) with the words it read.
 // Each prints its results to `out`, one `name: value` per line; a failure is one line
-// on `err` ("zvk --info: clip.avi: no such file") and leaves every file as it was.
+// on `err` ("zvk --info: clip.avi: not found") and leaves every file as it was.
 // Each returns the exit status: 0 done, 1 failed.
 #pragma once
 

@@ -7,8 +7,6 @@
 #include "platform/errors.h"
 #include "shell/batch_common.h"
 
-#include <QFile>
-#include <limits>
 
 namespace zvk {
 
@@ -20,43 +18,6 @@ std::optional<Direction> direction_word(const QString& word) {
   if (word == QLatin1String("x")) return Direction::X;
   if (word == QLatin1String("y")) return Direction::Y;
   if (word == QLatin1String("both")) return Direction::XY;
-  return std::nullopt;
-}
-
-// The data file read whole; why not, in a few words, when it cannot be used.
-std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why) {
-  const QFileInfo fi(path);
-  if (*why = unusable_file(fi, "data"); !why->empty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *why = "cannot be read (no permission)";
-    return std::nullopt;
-  }
-  DataParseLimits limits;
-  // No video to hold the range against: any range that makes points is taken, up to
-  // a bound that keeps a damaged count from asking for endless memory.
-  limits.last_frame = std::numeric_limits<std::int32_t>::max();
-  limits.max_points = 1000000;
-  DataParseResult r = parse_data_file(file.readAll(), limits);
-  switch (r.status) {
-    case DataReadStatus::Ok:
-      if (r.record.points.size() < 2) {
-        *why = "holds fewer than two data points";
-        return std::nullopt;
-      }
-      return std::move(r.record);
-    case DataReadStatus::Truncated:
-      *why = r.parameters_read ? "ends after " + std::to_string(r.record.points.size()) +
-                                     " complete data points, before the frame range's last point"
-                               : "is not a data file (it ends before its parameters)";
-      return std::nullopt;
-    case DataReadStatus::Refused:
-      *why = "its frame range (minimum, maximum, step) makes no run of points";
-      return std::nullopt;
-    case DataReadStatus::Damaged:
-      break;
-  }
-  *why = "is not a data file, or is damaged (an item that should be a number is not)";
   return std::nullopt;
 }
 
@@ -119,6 +80,12 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
     err << mode << "--option N (1..10) is needed\n";
     return 1;
   }
+  if (!csv_path.isEmpty()) {
+    if (const std::string refused = output_refused(csv_path, {path}); !refused.empty()) {
+      err << mode << "--csv: " << text(csv_path) << " " << refused << '\n';
+      return 1;
+    }
+  }
 
   AnalysisChoices choices;
   choices.option = *option;
@@ -161,8 +128,7 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
     err << mode << text(path) << ": " << why << '\n';
     return 1;
   }
-  const MarkedRun run = marked_run(*record);
-  const ExperimentParams& p = run.params;
+  const ExperimentParams& p = record->params;
 
   const PlotChoices offered = offered_plots(*option, p.mass1, p.mass2, p.inertia1, p.inertia2);
   std::string offered_names;
@@ -188,42 +154,24 @@ int run_analyze(const CommandLine& line, std::ostream& out, std::ostream& err) {
     choices.plots = offered;
   }
 
-  // The check the wizard makes before it analyses: every point the option needs is
-  // marked, and a rotation about a fixed axis has its origin placed.
-  CompletenessInput check;
-  check.option = *option;
-  check.point_count = run.point_count;
-  check.frame_step = p.frame_step;
-  check.fps = run.t_values.size() > 1 && run.t_values[1] > run.t_values[0]
-                  ? static_cast<float>(p.frame_step / (run.t_values[1] - run.t_values[0]))
-                  : p.fps;
-  check.min_frame = p.min_frame;
-  check.x_origin = p.x_origin;
-  check.x1_values = run.x1_values;
-  check.y1_values = run.y1_values;
-  check.x2_values = run.x2_values;
-  check.y2_values = run.y2_values;
-  if (const MissingPoint miss = check_missing_points(check); miss.found) {
-    err << mode << text(path) << ": " << text(miss.message) << '\n';
+  const auto result = analyze_run(*record, choices, gravity, &why);
+  if (!result) {
+    err << mode << text(path) << ": " << why << '\n';
     return 1;
   }
-
-  AnalysisSeries series;
-  const AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series,
-                                          record->caption);
   if (!csv_path.isEmpty()) {
-    if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result.table)); !w) {
+    if (const WriteResult w = write_file_atomic(csv_path, data_table_csv(result->table)); !w) {
       err << mode << text(csv_path) << ": " << text(platform_error_text(w.error)) << '\n';
       return 1;
     }
   } else {
-    const QByteArray tsv = data_table_tsv(result.table);
+    const QByteArray tsv = data_table_tsv(result->table);
     out.write(tsv.constData(), tsv.size());
   }
   // Notes that do not stop the table (the graph screens show them as messages).
-  if (!result.report.spring_message.isEmpty()) err << mode << "note: " << text(result.report.spring_message) << '\n';
-  if (!result.report.left_out.empty())
-    err << mode << "note: " << result.report.left_out.size()
+  if (!result->report.spring_message.isEmpty()) err << mode << "note: " << text(result->report.spring_message) << '\n';
+  if (!result->report.left_out.empty())
+    err << mode << "note: " << result->report.left_out.size()
         << " velocity or acceleration point(s) left out: two of the times around them are equal\n";
   return 0;
 }

@@ -1,16 +1,19 @@
 #include "shell/batch_common.h"
 
+#include "analysis/kinematics.h"
 #include "files/avi_chunk.h"
 #include "files/opening.h"
 #include "files/param_text.h"
 #include "graphs/analysis_table.h"
 #include "marking/axes.h"
+#include "platform/app_paths.h"
 #include "platform/media_probe.h"
 #include "platform/video_backend.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zvk::batch {
 
@@ -33,25 +36,50 @@ std::string plot_name_list() {
   return names;
 }
 
-std::string unusable_file(const QFileInfo& fi, const char* kind) {
-  if (!fi.exists()) return "no such file";
-  if (fi.isDir()) return std::string("is a folder, not a ") + kind + " file";
+std::string unusable_file(const QString& path, const char* kind) {
+  const InputProblem problem = input_problem(path);
+  if (problem == InputProblem::Folder) return std::string("is a folder, not a ") + kind + " file";
+  return text(input_problem_text(problem));
+}
+
+namespace {
+
+// The first bytes of the containers a data or CSV file must never replace.
+bool looks_like_video(const QString& path) {
+  if (input_problem(path) != InputProblem::None) return false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(12);
+  if (head.size() < 12) return false;
+  return (head.startsWith("RIFF") && head.mid(8, 4) == "AVI ") || head.mid(4, 4) == "ftyp" ||
+         head.mid(4, 4) == "moov" || head.mid(4, 4) == "mdat" || head.mid(4, 4) == "wide" ||
+         head.startsWith(QByteArray("\x00\x00\x01\xba", 4)) || head.startsWith(QByteArray("\x00\x00\x01\xb3", 4)) ||
+         head.startsWith(QByteArray("\x1a\x45\xdf\xa3", 4)) ||
+         head.startsWith(QByteArray("\x30\x26\xb2\x75", 4));  // ASF / WMV
+}
+
+}  // namespace
+
+std::string output_refused(const QString& output, const QStringList& inputs) {
+  for (const QString& in : inputs)
+    if (same_file(output, in)) return "is the same file as the input " + text(in) + "; nothing was written";
+  const InputProblem problem = input_problem(output);
+  if (problem == InputProblem::Folder) return "is a folder; nothing was written";
+  if (problem == InputProblem::NotRegular) return "is not a regular file; nothing was written";
+  if (looks_like_video(output)) return "is a video; it is not replaced by this file, nothing was written";
   return {};
 }
 
 std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why) {
-  const QFileInfo fi(path);
-  if (*why = unusable_file(fi, "video"); !why->empty()) return std::nullopt;
-  if (!fi.isReadable()) {
-    *why = "cannot be read (no permission)";
-    return std::nullopt;
-  }
+  if (*why = unusable_file(path, "video"); !why->empty()) return std::nullopt;
   VideoBackend& device = video_backend();
   std::string answer;
   const std::string open = "open " + text(path) + " type MpegVideo alias " + batch_alias + " style child parent 0";
   if (device.send(open, answer) != 0) {
     const MediaProbe probe = probe_media_file(text(path));
-    if (!probe.container_read)
+    if (probe.incomplete)
+      *why = "is incomplete (the file was cut short; its index of frames is missing)";
+    else if (!probe.container_read)
       *why = "is not a video file the program can read";
     else if (probe.video_codec.empty())
       *why = "has no video stream";
@@ -62,6 +90,74 @@ std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string
   VideoStreamInfo info = device.stream_info(batch_alias);
   device.send(std::string("close ") + batch_alias, answer);
   return info;
+}
+
+std::optional<DataFileRecord> marked_data_of(const QByteArray& bytes, std::string* why) {
+  DataParseLimits limits;
+  // No video to hold the range against: any range that makes points is taken, up to
+  // a bound that keeps a damaged count from asking for endless memory.
+  limits.last_frame = std::numeric_limits<std::int32_t>::max();
+  limits.max_points = batch_max_points;
+  DataParseResult r = parse_data_file(bytes, limits);
+  switch (r.status) {
+    case DataReadStatus::Ok:
+      if (r.record.points.size() < 2) {
+        *why = "holds fewer than two data points";
+        return std::nullopt;
+      }
+      return std::move(r.record);
+    case DataReadStatus::Truncated:
+      *why = r.parameters_read ? "ends after " + std::to_string(r.record.points.size()) +
+                                     " complete data points, before the frame range's last point"
+                               : "is not a data file (it ends before its parameters)";
+      return std::nullopt;
+    case DataReadStatus::Refused:
+      *why = r.problem.isEmpty() ? "its frame range (minimum, maximum, step) makes no run of points"
+                                 : "is damaged: " + text(r.problem);
+      return std::nullopt;
+    case DataReadStatus::Damaged:
+      break;
+  }
+  *why = r.problem.isEmpty() ? "is not a data file, or is damaged (an item that should be a number is not)"
+                             : "is not a data file, or is damaged: " + text(r.problem);
+  return std::nullopt;
+}
+
+std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why) {
+  if (*why = unusable_file(path, "data"); !why->empty()) return std::nullopt;
+  const qint64 limit = data_file_size_limit(batch_max_points);
+  const InputRead read = read_input_file(path, limit);
+  if (!read) {
+    *why = text(input_problem_text(read.problem, limit));
+    return std::nullopt;
+  }
+  return marked_data_of(read.bytes, why);
+}
+
+std::optional<TableOfRun> analyze_run(const DataFileRecord& record, const AnalysisChoices& choices, float gravity,
+                                      std::string* why) {
+  const MarkedRun run = marked_run(record);
+  const ExperimentParams& p = run.params;
+  CompletenessInput check;
+  check.option = choices.option;
+  check.point_count = run.point_count;
+  check.frame_step = p.frame_step;
+  check.fps = run.t_values.size() > 1 && run.t_values[1] > run.t_values[0]
+                  ? static_cast<float>(p.frame_step / (run.t_values[1] - run.t_values[0]))
+                  : p.fps;
+  check.min_frame = p.min_frame;
+  check.x_origin = p.x_origin;
+  check.x1_values = run.x1_values;
+  check.y1_values = run.y1_values;
+  check.x2_values = run.x2_values;
+  check.y2_values = run.y2_values;
+  if (const MissingPoint miss = check_missing_points(check); miss.found) {
+    *why = text(miss.message);
+    return std::nullopt;
+  }
+  AnalysisSeries series;
+  AnalysisRun result = run_analysis(analysis_input(run, choices, gravity), series, record.caption);
+  return TableOfRun{std::move(result.report), std::move(result.table)};
 }
 
 double units_per_video_pixel(double w, double h) { return logical_per_frame_pixel(w, h); }
@@ -105,6 +201,16 @@ std::optional<float> float_value(const QString& word, bool zero_allowed, std::st
   return static_cast<float>(v);
 }
 
+std::optional<float> range_value(const QString& word, const ValueRange& range, std::string* why) {
+  bool ok = false;
+  const double v = word.trimmed().toDouble(&ok);
+  if (!ok || !range.contains(v)) {
+    *why = "is not " + text(range_text(range)) + " " + range.unit;
+    return std::nullopt;
+  }
+  return static_cast<float>(v);
+}
+
 std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least) {
   bool ok = false;
   const int v = word.trimmed().toInt(&ok);
@@ -117,8 +223,8 @@ ExperimentParams current_parameters(const QString& path, std::int32_t last_frame
   ExperimentParams defaults;
   defaults.max_frame = last_frame;
   if (own_fps > 0 && std::isfinite(static_cast<float>(own_fps))) defaults.fps = static_cast<float>(own_fps);
-  QFile older(replace_extension(path, QStringLiteral("txt")));
-  if (older.open(QIODevice::ReadOnly)) return parse_param_text(older.readAll(), defaults).params;
+  const InputRead older = read_input_file(replace_extension(path, QStringLiteral("txt")), param_text_size_limit);
+  if (older) return parse_param_text(older.bytes, defaults).params;
   return defaults;
 }
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "core/experiment_state.h"
+#include "core/value_ranges.h"
+#include "files/data_file.h"
+#include "graphs/analysis_table.h"
 #include "platform/video_backend.h"
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -24,13 +28,43 @@ std::string shortest(float v);
 // The plot names of --analyze --plots, joined by commas.
 std::string plot_name_list();
 
-// Why the file cannot be read as a `kind` ("video", "data") file before it is opened:
-// it is missing or a folder. Empty when it may be opened.
-std::string unusable_file(const QFileInfo& fi, const char* kind);
+// Why the file cannot be read as a `kind` ("video", "data") file, found before it is
+// opened: "not found", a folder, not a regular file (a pipe, a device), no permission.
+// Empty when it may be opened.
+std::string unusable_file(const QString& path, const char* kind);
+
+// Why an output file may not be written: it is one of `inputs` (the same file, after
+// links), or it is a video that a data or CSV file would replace. Empty when it may.
+std::string output_refused(const QString& output, const QStringList& inputs);
 
 // Opens the file on the media device long enough to read what it says about its
 // frames. Why not, in a few words, when it cannot be opened.
 std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why);
+
+// The largest run of points the modes without a video read from a data file.
+inline constexpr int batch_max_points = 1000000;
+
+// A data file's bytes as the marks of a run for --analyze: parsed with no video to hold
+// the range against (any range up to batch_max_points), at least two points. Why not,
+// naming the line at fault where there is one, when they cannot be used.
+std::optional<DataFileRecord> marked_data_of(const QByteArray& bytes, std::string* why);
+
+// The same for a data file, read only when it is a regular file of at most
+// data_file_size_limit(batch_max_points) bytes.
+std::optional<DataFileRecord> read_marked_data(const QString& path, std::string* why);
+
+// What --analyze gives of a pass: its notes and the data table.
+struct TableOfRun {
+  AnalysisReport report;
+  DataTable table;
+};
+
+// The check the wizard makes before it analyses (every point the option needs is
+// marked, a rotation about a fixed axis has its origin placed), then the pass, the
+// graph set and the data table of `record` as the graph screens make them. Why not
+// (the missing point's message) when the check fails.
+std::optional<TableOfRun> analyze_run(const DataFileRecord& record, const AnalysisChoices& choices, float gravity,
+                                      std::string* why);
 
 // Logical units of the video window per video pixel: a frame of w x h display pixels
 // is shown whole in the 400 x 300 unit window, keeping its shape. 0 without a size.
@@ -52,6 +86,9 @@ ExperimentParams current_parameters(const QString& path, std::int32_t last_frame
 
 // A number that fits a 32-bit float: above 0, or 0 or more. Why not, when it fails.
 std::optional<float> float_value(const QString& word, bool zero_allowed, std::string* why);
+
+// A number inside `range` ("is not a number from 0.0001 to 1000000 frames per second").
+std::optional<float> range_value(const QString& word, const ValueRange& range, std::string* why);
 
 // A whole number of at least `least` that fits a frame number.
 std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least);

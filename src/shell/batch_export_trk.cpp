@@ -29,25 +29,32 @@ int run_export_trk(const CommandLine& line, std::ostream& out, std::ostream& err
   }
   const QString data_path = line.files[0], video = line.value(QStringLiteral("--video")),
                 out_path = line.value(QStringLiteral("--out"));
+  if (const std::string refused = output_refused(out_path, {data_path, video}); !refused.empty()) {
+    err << mode << "--out: " << text(out_path) << " " << refused << '\n';
+    return 1;
+  }
   std::string why;
   const auto facts = read_video_facts(video, &why);
   if (!facts) {
     err << mode << text(video) << ": " << why << '\n';
     return 1;
   }
-  if (why = unusable_file(QFileInfo(data_path), "data"); !why.empty()) {
+  if (why = unusable_file(data_path, "data"); !why.empty()) {
     err << mode << text(data_path) << ": " << why << '\n';
     return 1;
   }
-  QFile f(data_path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    err << mode << text(data_path) << ": cannot be read\n";
+  const qint64 limit = data_file_size_limit(batch_max_points);
+  const InputRead read = read_input_file(data_path, limit);
+  if (!read) {
+    err << mode << text(data_path) << ": " << text(input_problem_text(read.problem, limit)) << '\n';
     return 1;
   }
-  const DataParseResult parsed = parse_data_file(f.read(64LL << 20), {std::max(facts->frames, 1) - 1, 10'000'000});
+  const DataParseResult parsed = parse_data_file(read.bytes, {std::max(facts->frames, 1) - 1, batch_max_points});
   if (parsed.status != DataReadStatus::Ok) {
     err << mode << text(data_path) << ": "
-        << (parsed.status == DataReadStatus::Refused ? "its frame range does not fit the video" : "is damaged or cut short")
+        << (!parsed.problem.isEmpty()                   ? "is damaged: " + text(parsed.problem)
+            : parsed.status == DataReadStatus::Refused ? std::string("its frame range does not fit the video")
+                                                       : std::string("is damaged or cut short"))
         << '\n';
     return 1;
   }

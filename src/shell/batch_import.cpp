@@ -27,6 +27,10 @@ int run_import(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const QString path = line.files[0], out_path = line.value(QStringLiteral("--out"));
+  if (const std::string refused = output_refused(out_path, {path}); !refused.empty()) {
+    err << mode << "--out: " << text(out_path) << " " << refused << '\n';
+    return 1;
+  }
   const ProjectOnDisk disk =
       is_tracker_archive_path(path) ? load_tracker_archive(path, unpack_folder_for(path)) : load_tracker_project(path);
   if (!disk.project) {
@@ -58,6 +62,10 @@ int run_import(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   if (first < 0) {
     err << mode << text(path) << ": the project has no point mass with marks\n";
+    return 1;
+  }
+  if (const std::string refused = output_refused(out_path, {disk.video_path}); !refused.empty()) {
+    err << mode << "--out: " << text(out_path) << " " << refused << '\n';
     return 1;
   }
   std::string why;

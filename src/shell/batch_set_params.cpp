@@ -1,9 +1,11 @@
 #include "shell/batch.h"
 
+#include "core/value_ranges.h"
 #include "files/avi_chunk.h"
 #include "platform/errors.h"
 #include "shell/batch_common.h"
 
+#include <cmath>
 #include <map>
 
 namespace zvk {
@@ -28,6 +30,7 @@ const std::map<QString, Field>& option_fields() {
 
 struct NamedValues {
   std::map<Field, float> numbers;
+  std::optional<double> scale_px_per_m;
   std::map<Field, std::int32_t> frames;
   bool origin = false;
 };
@@ -42,16 +45,29 @@ std::optional<NamedValues> parse_options(const CommandLine& line, std::string* w
       case Field::Origin:
         named.origin = true;
         break;
+      case Field::Scale: {
+        // In video pixels per metre: its range depends on the video's size, checked
+        // once the video is read.
+        bool ok = false;
+        const double v = word.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v <= 0) {
+          *why = quoted + "is not a number above 0";
+          return std::nullopt;
+        }
+        named.scale_px_per_m = v;
+        break;
+      }
       case Field::Fps:
-      case Field::Scale:
       case Field::Mass1:
       case Field::Mass2:
       case Field::Inertia1:
       case Field::Inertia2: {
-        // Mass 1, the rate and the scale must be above 0; mass 2 and the inertias may be 0.
-        const bool zero_allowed = f == Field::Mass2 || f == Field::Inertia1 || f == Field::Inertia2;
+        const ValueRange& range = f == Field::Fps     ? fps_range
+                                  : f == Field::Mass1 ? mass1_range
+                                  : f == Field::Mass2 ? mass2_range
+                                                      : inertia_range;
         std::string problem;
-        if (const auto v = float_value(word, zero_allowed, &problem)) {
+        if (const auto v = range_value(word, range, &problem)) {
           named.numbers[f] = *v;
         } else {
           *why = quoted + problem;
@@ -89,7 +105,7 @@ std::string range_problem(const ExperimentParams& p, std::int32_t last_frame) {
   return {};
 }
 
-std::string write_problem(AviWriteStatus status, const QString& path) {
+std::string write_problem(AviWriteStatus status, FileError error) {
   switch (status) {
     case AviWriteStatus::Appended:
     case AviWriteStatus::Replaced:
@@ -99,7 +115,7 @@ std::string write_problem(AviWriteStatus status, const QString& path) {
     case AviWriteStatus::UnknownContainer:
       return "the parameters can be saved only in AVI, MPEG, MP4 and MOV files, and this is none of these";
     case AviWriteStatus::WriteFailed:
-      return text(platform_error_text(classify_file_error(path, true)));
+      return text(platform_error_text(error)) + " (the video is as it was)";
   }
   return "could not be written";
 }
@@ -135,22 +151,24 @@ int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err
   for (const auto& [field, v] : named->numbers) {
     switch (field) {
       case Field::Fps: p.fps = v; break;
-      case Field::Scale: {
-        // Given in video pixels per metre, kept in the window's units per metre.
-        const auto units = static_cast<float>(v * units_per_video_pixel(*info));
-        if (!std::isfinite(units) || units <= 0) {
-          err << mode << "--scale: \"" << shortest(v) << "\" is too large or too small for this video's size\n";
-          return 1;
-        }
-        p.video_scale_x = p.video_scale_y = units;
-        break;
-      }
       case Field::Mass1: p.mass1 = v; break;
       case Field::Mass2: p.mass2 = v; break;
       case Field::Inertia1: p.inertia1 = v; break;
       case Field::Inertia2: p.inertia2 = v; break;
       default: break;
     }
+  }
+  if (const auto px = named->scale_px_per_m) {
+    // Given in video pixels per metre, kept in the window's units per metre.
+    const double k = units_per_video_pixel(*info);
+    const double units = *px * k;
+    if (!scale_range.contains(units)) {
+      err << mode << "--scale: \"" << text(line.value(QStringLiteral("--scale"))) << "\" is not a number from "
+          << text(QString::number(scale_range.least / k, 'g', 7)) << " to " << text(QString::number(scale_range.most / k, 'g', 7))
+          << " pixels per metre (for this video's size)\n";
+      return 1;
+    }
+    p.video_scale_x = p.video_scale_y = static_cast<float>(units);
   }
   for (const auto& [field, v] : named->frames) {
     if (field == Field::MinFrame) p.min_frame = v;
@@ -167,7 +185,9 @@ int run_set_params(const CommandLine& line, std::ostream& out, std::ostream& err
     }
   }
 
-  const std::string problem = write_problem(write_avi_record(path, make_avi_record(p)), path);
+  FileError error = FileError::Other;
+  const AviWriteStatus status = write_avi_record(path, make_avi_record(p), &error);
+  const std::string problem = write_problem(status, error);
   if (!problem.empty()) {
     err << mode << text(path) << ": " << problem << '\n';
     return 1;

@@ -3,12 +3,12 @@
 #include "files/data_file.h"
 #include "marking/axes.h"
 #include "marking/tracker.h"
+#include "platform/app_paths.h"
 #include "platform/errors.h"
 #include "platform/ffmpeg_decoder.h"
 #include "shell/batch_common.h"
 #include "video/frame_timing.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +65,10 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   if (!at || out_path.isEmpty()) {
     err << mode << (at ? "--out DATAFILE" : "--at X,Y") << " is needed\n";
+    return 1;
+  }
+  if (const std::string refused = output_refused(out_path, {path}); !refused.empty()) {
+    err << mode << "--out: " << text(out_path) << " " << refused << '\n';
     return 1;
   }
   std::string why;
@@ -149,9 +153,8 @@ int run_track(const CommandLine& line, std::ostream& out, std::ostream& err) {
     ++marked;
   }
 
-  QSaveFile file(out_path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(format_data_file(record)) < 0 || !file.commit()) {
-    err << mode << text(out_path) << ": " << text(platform_error_text(classify_file_error(out_path, true))) << '\n';
+  if (const WriteResult written = write_file_atomic(out_path, format_data_file(record)); !written) {
+    err << mode << text(out_path) << ": " << text(platform_error_text(written.error)) << " (nothing was written)\n";
     return 1;
   }
   out << "points: " << points + 1 << '\n' << "marked: " << marked << '\n';

@@ -1,10 +1,12 @@
 #include "shell/defaults_dialog.h"
 
+
 #include "browser/browser_mode.h"
 #include "core/child_dialog.h"
 #include "core/local_help.h"
 #include "core/experiment_state.h"
 #include "core/settings.h"
+#include "core/value_ranges.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "shell/main_window.h"
@@ -474,8 +476,8 @@ void DefaultsDialog::save() {
   state.settings.allow_any_data_file_name = staged_.any_file_name;
   set_browser_mode_default(staged_.browser_default);
   state.settings.video_speed_delay = std::isfinite(staged_.speed) ? std::max(0.0, staged_.speed) : 0;
-  // A rate of 0 or less (or text that is no number) keeps the old default.
-  if (std::isfinite(staged_.fps) && staged_.fps > 0 && staged_.fps <= std::numeric_limits<float>::max()) {
+  // A rate outside its range (or text that is no number) keeps the old default.
+  if (fps_range.contains(staged_.fps)) {
     state.settings.default_fps = static_cast<float>(staged_.fps);
     if (state.settings.default_fps != at_load_.default_fps) set_frame_rate(state.settings.default_fps);
   }

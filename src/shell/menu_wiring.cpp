@@ -6,6 +6,7 @@
 #include "core/local_help.h"
 #include "core/readouts.h"
 #include "core/settings.h"
+#include "core/value_ranges.h"
 #include "marking/marking.h"
 #include "marking/overlay_menus.h"
 #include "marking/scale_origin.h"
@@ -32,6 +33,13 @@ void menu(const char* name, std::function<void()> action) {
 std::optional<float> positive_answer(const QString& prompt, const QString& title, float current) {
   const auto v = answer_number(input_box(prompt, title, format_number(current)));
   if (!v || *v <= 0 || *v > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*v);
+}
+
+// An answer inside `range`; anything else leaves the value as it was.
+std::optional<float> range_answer(const QString& prompt, const QString& title, float current, const ValueRange& range) {
+  const auto v = answer_number(input_box(prompt, title, format_number(current)));
+  if (!v || !range.contains(*v)) return std::nullopt;
   return static_cast<float>(*v);
 }
 
@@ -63,7 +71,7 @@ void mass_dialog(int object) {
   float& mass = object == 1 ? state.params.mass1 : state.params.mass2;
   const QString prompt = object == 1 ? QStringLiteral("This is object one's mass. ") : QStringLiteral("This is object two's mass. ");
   const QString title = object == 1 ? QStringLiteral("Mass 1 (kg)") : QStringLiteral("Mass 2 (kg)");
-  if (auto m = positive_answer(prompt, title, mass)) {
+  if (auto m = range_answer(prompt, title, mass, object == 1 ? mass1_range : mass2_range)) {
     mass = *m;
     set_readout(object == 1 ? readout_panel().mass1 : readout_panel().mass2, format_number(mass));
     recompute_graphs();
@@ -74,7 +82,7 @@ void inertia_dialog(int object) {
   float& inertia = object == 1 ? state.params.inertia1 : state.params.inertia2;
   const QString prompt = object == 1 ? QStringLiteral("This is mass one's inertia. ") : QStringLiteral("This is mass two's inertia. ");
   const QString title = object == 1 ? QStringLiteral("Inertia 1 (kg m^2)") : QStringLiteral("Inertia 2 (kg m^2)");
-  if (auto i = positive_answer(prompt, title, inertia)) {
+  if (auto i = range_answer(prompt, title, inertia, inertia_range)) {
     inertia = *i;
     recompute_graphs();
   }

@@ -4,6 +4,7 @@
 #include "core/app_signals.h"
 #include "core/experiment_state.h"
 #include "core/readouts.h"
+#include "core/value_ranges.h"
 #include "platform/controls.h"
 #include "platform/prompt.h"
 #include "video/frame_timing.h"
@@ -418,7 +419,7 @@ void set_fps_video() {
       "This is the frames per second value.  For NTSC, this value is 30 FPS.  For PAL, this value is 25 FPS.  If you "
       "are using a high speed camera or time lapse photography, you may change the value by entering a new value "
       "below."));
-  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+  if (answer && fps_range.contains(*answer)) {
     // The rate of this video only: the program's default stays what the Defaults
     // dialog made it, so the next video's rate question names that default and not
     // this video's rate.
@@ -432,7 +433,7 @@ void set_fps_graphs() {
   const auto answer = ask_fps(QStringLiteral(
       "This is the frames per second value.  For standard video cameras, this value is 30 FPS.  If you are using a "
       "high speed camera or time lapse photography, you may change the value by entering a new value below."));
-  if (answer && *answer > 0 && *answer <= std::numeric_limits<float>::max()) {
+  if (answer && fps_range.contains(*answer)) {
     change_frame_rate(static_cast<float>(*answer));
     emit app_signals().recompute_analysis();
   }

@@ -2,6 +2,7 @@
 
 #include "core/control_panels.h"
 #include "core/experiment_state.h"
+#include "platform/app_paths.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
 #include "platform/media_probe.h"
@@ -75,7 +76,18 @@ void send_video_command(const QString& text) {
   state.mci_error = code;
 }
 
-QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec) {
+QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec, bool incomplete) {
+  const QStringList head{QStringLiteral("Could not open the video."), QString(), QDir::toNativeSeparators(path), QString()};
+  // A file that is not there, or not a file, is no decoding matter.
+  if (const InputProblem problem = input_problem(path); problem != InputProblem::None)
+    return message_lines(head + QStringList{problem == InputProblem::NotFound
+                                                ? QStringLiteral("The file was not found.")
+                                                : QStringLiteral("The file ") + input_problem_text(problem) +
+                                                      QLatin1Char('.')});
+  if (incomplete)
+    return message_lines(head + QStringList{QStringLiteral(
+                                    "The file is incomplete: it was cut short (its recording or copying stopped "
+                                    "early), and the index of its frames is missing.")});
   QString why;
   if (!container_read)
     why = QStringLiteral("The file could not be read as a video: its format could not be decoded, or it is damaged.");
@@ -84,15 +96,19 @@ QString could_not_open_video_message(const QString& path, bool container_read, c
   else
     why = QStringLiteral("The file was read, but its video, coded with ") + codec +
           QStringLiteral(", could not be decoded.");
-  return message_lines({QStringLiteral("Could not open the video."), QString(), QDir::toNativeSeparators(path),
-                        QString(), why, QString(),
-                        QStringLiteral("Converting it with \"ffmpeg -i input -c:v libx264 output.mp4\" usually "
-                                       "helps; then open the converted file.")});
+  return message_lines(head + QStringList{why, QString(),
+                                          QStringLiteral("Converting it with \"ffmpeg -i input -c:v libx264 "
+                                                         "output.mp4\" usually helps; then open the converted file.")});
+}
+
+QString could_not_open_video_message(const QString& path, const MediaProbe& probe) {
+  return could_not_open_video_message(path, probe.container_read, QString::fromStdString(probe.video_codec),
+                                      probe.incomplete);
 }
 
 QString could_not_open_video_message() {
-  const MediaProbe probe = probe_media_file(QFile::encodeName(state.video_file).toStdString());
-  return could_not_open_video_message(state.video_file, probe.container_read, QString::fromStdString(probe.video_codec));
+  return could_not_open_video_message(state.video_file,
+                                      probe_media_file(QFile::encodeName(state.video_file).toStdString()));
 }
 
 bool video_open_cancelled() { return g_open_cancelled; }

@@ -3,6 +3,8 @@
 // code land in `mci_return` and `mci_error`. Opening, closing, refreshing and seeking.
 #pragma once
 
+#include "platform/media_probe.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -45,10 +47,14 @@ void clear_persistent_image();
 void set_persistent_image();
 bool persistent_image_on();
 
-// The message shown when no device type can open a video: the path, what could not
-// be decoded (the codec's name when the container was read) and the conversion that
-// usually helps. The second form probes state.video_file.
-QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec);
+// The message shown when no device type can open a video: the path, then that the
+// file was not found (or is a folder, or no regular file), that it is incomplete (an
+// MP4/MOV file cut short), or what could not be decoded (the codec's name when the
+// container was read) and the conversion that usually helps. The last form probes
+// state.video_file.
+QString could_not_open_video_message(const QString& path, bool container_read, const QString& codec,
+                                     bool incomplete = false);
+QString could_not_open_video_message(const QString& path, const MediaProbe& probe);
 QString could_not_open_video_message();
 
 // The last open_video was cancelled at its progress dialog (it then failed quietly).

@@ -91,25 +91,31 @@ TEST(Jpeg, NameArgumentsAndTheWait) {
     int bytes_written;  // by the converter; -1 converter missing
     bool ok;
   };
-  for (const Case c : {Case{10, true}, Case{9, false}, Case{-1, false}}) {
+  // A converter stopped half way (no end-of-image marker) leaves no JPEG either.
+  for (const Case c : {Case{10, true}, Case{9, false}, Case{-1, false}, Case{-10, false}}) {
     ScopedScriptedPrompts script;
     ScopedFakeLauncher fake(set_launcher_backend);
-    if (c.bytes_written >= 0) fake->executables = {{QStringLiteral("cjpeg"), QStringLiteral("/usr/bin/cjpeg")}};
+    if (c.bytes_written != -1) fake->executables = {{QStringLiteral("cjpeg"), QStringLiteral("/usr/bin/cjpeg")}};
     QFile old(jpg);  // an old JPEG goes first
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(100, 'x'));
     old.close();
     fake->on_wait = [&](const QString&, const QStringList& args) {
       QFile out(args.at(args.indexOf(QStringLiteral("-outfile")) + 1));
-      if (out.open(QIODevice::WriteOnly)) out.write(QByteArray(c.bytes_written, 'j'));
+      // A whole JPEG ends with its end-of-image marker; -10: ten bytes cut before it.
+      QByteArray bytes(std::abs(c.bytes_written), 'j');
+      if (c.bytes_written > 0) bytes.replace(bytes.size() - 2, 2, QByteArray("\xff\xd9", 2));
+      if (out.open(QIODevice::WriteOnly)) out.write(bytes);
     };
     EXPECT_EQ(make_jpeg(bmp), c.ok) << c.bytes_written;
     EXPECT_EQ(script->shown.empty(), c.ok);
     if (!c.ok) EXPECT_EQ(script->shown.back().text, jpeg_too_slow_message());
-    if (c.bytes_written >= 0) {
+    EXPECT_FALSE(QFile::exists(jpg + QStringLiteral(".part")));
+    EXPECT_EQ(QFile::exists(jpg), c.ok);
+    if (c.bytes_written != -1) {
       ASSERT_EQ(fake->calls.size(), size_t(1));
       EXPECT_EQ(fake->calls[0].program, QStringLiteral("/usr/bin/cjpeg"));
-      EXPECT_EQ(fake->calls[0].arguments, cjpeg_arguments(bmp, jpg));
+      EXPECT_EQ(fake->calls[0].arguments, cjpeg_arguments(bmp, jpg + QStringLiteral(".part")));
       EXPECT_EQ(cjpeg_arguments(bmp, jpg).mid(0, 4).join(' '), QStringLiteral("-quality 95 -restart 1"));
     } else {
       EXPECT_FALSE(QFile::exists(jpg));  // deleted, nothing written

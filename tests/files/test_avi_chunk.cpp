@@ -181,7 +181,10 @@ constexpr float inf_f = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AviClamp,
-    ::testing::Values(ClampCase{"kept", 3, 250, 2, 0.5f, 25, -1, 3, 250, 2, 0.5f, 25, -1},
+    ::testing::Values(ClampCase{"kept", 3, 250, 2, 0.5f, 25, 0.75f, 3, 250, 2, 0.5f, 25, 0.75f},
+                      // Outside the ranges the window and the command line take.
+                      ClampCase{"out_of_range", 1, 1e12f, 1e-30f, -0.5f, 1e-45f, -1, 1, 400, 1, 0, 30, 0},
+                      ClampCase{"past_the_top", 1, 2e9f, 2e9f, 2e9f, 2e6f, 2e9f, 1, 400, 1, 0, 30, 0},
                       ClampCase{"zeros", 0, 0, -2, -1, 0, 0, 1, 400, 1, 0, 30, 0},
                       ClampCase{"mass1_zero", 1, 10, 0, 0, -5, 0, 1, 10, 1, 0, 30, 0},
                       ClampCase{"negative_step", -4, -10, 1, 0, 30, 0, 1, 400, 1, 0, 30, 0},

@@ -290,6 +290,48 @@ INSTANTIATE_TEST_SUITE_P(
                 DataReadStatus::Damaged}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sound file with one thing changed: a line with an item too many or too few, a
+// header line gone, a value no entry box takes. Each is refused, naming the line, and
+// nothing of it is used.
+struct LayoutCase {
+  const char* name;
+  const char* find;     // the last place of this text in the sound file (9 points,
+  const char* replace;  // lines 20..29) is replaced by this
+  const char* says;     // part of the problem
+};
+
+class DataFileLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(DataFileLayout, IsRefusedNamingTheLine) {
+  const LayoutCase& c = GetParam();
+  QByteArray bytes = format_data_file(sample_record(9));
+  ASSERT_TRUE(bytes.contains(c.find)) << c.find;
+  bytes.replace(bytes.lastIndexOf(c.find), qsizetype(std::strlen(c.find)), c.replace);
+  const DataParseResult r = parse_data_file(bytes, {100, 50});
+  EXPECT_EQ(r.status, DataReadStatus::Refused);
+  EXPECT_TRUE(r.problem.contains(QString::fromLatin1(c.says))) << r.problem.toStdString();
+  EXPECT_TRUE(r.record.points.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataFileLayout,
+    ::testing::Values(
+        // Line 23 is point 3: ".2,.3,1.3,-2000,-2000".
+        LayoutCase{"extra_item", "\r\n.2,.3,1.3,", "\r\n.2,.3,9,1.3,", "line 23 has 6 items, not 5"},
+        LayoutCase{"missing_item", "\r\n.2,.3,1.3,", "\r\n.2,1.3,", "line 23 has 4 items, not 5"},
+        LayoutCase{"extra_item_on_the_last_line", ",-2000\r\n", ",-2000,7\r\n", "line 29 has 6 items, not 5"},
+        LayoutCase{"two_points_on_one_line", "\r\n.2,.3,1.3,-2000,-2000\r\n", "\r\n.2,.3,1.3,-2000,-2000,", "line 23 has 10"},
+        LayoutCase{"trailing_comma", "\r\n.2,.3,1.3,-2000,-2000\r\n", "\r\n.2,.3,1.3,-2000,-2000,\r\n", "line 23 has 6"},
+        LayoutCase{"header_line_missing", "\"Mass 2\",400\r\n", "", "line 5 (\"Mass 2\" and its value) is missing"},
+        LayoutCase{"label_without_value", "\"Scale\",512.25\r\n", "\"Scale\"\r\n", "line 11 has 1 item, not 2"},
+        LayoutCase{"negative_mass", "\"Mass 1\",.5", "\"Mass 1\",-5", "line 4: mass 1 is -5"},
+        LayoutCase{"negative_inertia", "\"Inertia 2\",1E-05", "\"Inertia 2\",-1", "line 7: inertia 2 is -1"},
+        LayoutCase{"zero_scale", "\"Scale\",512.25", "\"Scale\",0", "line 11: the scale is 0"},
+        LayoutCase{"negative_scale", "\"Scale\",512.25", "\"Scale\",-400", "line 11: the scale is -400"},
+        // Frame step 2 over 4E+37 s: 5e-38 frames per second.
+        LayoutCase{"rate_far_too_low", "\r\n.06666667,", "\r\n4E+37,", "lines 20 and 21: the times of points 0 and 1 give"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DataFile, BinaryGarbageIsNeverReadAsData) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     QByteArray b;
@@ -392,6 +434,27 @@ TEST_F(DataFileState, RefusedFileShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(state.x1_values[1], UNMARKED);
   EXPECT_TRUE(state.data_file_path.isEmpty());
   EXPECT_LE(state.params.max_frame, state.last_frame);
+}
+
+// The window's retrieve refuses a file with a line of the wrong size as the command
+// line does: the message names the file and the line; the state is as it was.
+TEST_F(DataFileState, LineWithAnExtraItemIsRefusedWithItsNumber) {
+  fill_state();
+  const QString path = QDir(test::scratch_dir()).filePath("extra.dat");
+  ASSERT_TRUE(write_data_file(path));
+  QList<QByteArray> lines = test::read_bytes(path).split('\n');
+  lines[22].insert(lines[22].indexOf(','), ",7");  // point 2, line 23
+  ASSERT_TRUE(test::write_bytes(path, lines.join('\n')));
+  reset_experiment();
+  state.params.mass1 = 3;
+  EXPECT_EQ(read_data_file(path), DataFileOutcome::Refused);
+  ASSERT_EQ(prompts->shown.size(), size_t(1));
+  const QString shown = prompts->shown[0].text;
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Could not open the existing data file."))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("line 23 has 6 items, not 5"))) << shown.toStdString();
+  EXPECT_EQ(state.params.mass1, 3);
+  EXPECT_EQ(state.x1_values[2], UNMARKED);
+  EXPECT_TRUE(state.data_file_path.isEmpty());
 }
 
 TEST_F(DataFileState, FileCutAfterItsFifthPointKeepsFivePointsAndZeroOrigin) {

@@ -1,13 +1,18 @@
 // Where the settings and data folders land: exactly <config>/zelvan-kinetics and
 // <data>/zelvan-kinetics, whatever names the application object carries.
 #include "platform/app_paths.h"
+#include "support/scratch_files.h"
 #include "support/test_support.h"
+#include "support/write_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zvk {
 namespace {
@@ -82,6 +87,75 @@ TEST(AppPaths, OverrideWinsAndIsCreated) {
   const EnvGuard app_path("ZVK_APP_PATH", dir);
   EXPECT_EQ(default_app_path().toStdString(), dir.toStdString());
   EXPECT_TRUE(QFileInfo(dir).isDir());
+}
+
+// A write cut short at any offset (a full disk) keeps the old file whole, says
+// "Disk full" and leaves nothing else in the folder.
+TEST(AtomicWrite, FullDiskAtAnyOffsetKeepsTheOldFile) {
+  const QByteArray old_bytes(3000, 'o');
+  const QByteArray new_bytes(20000, 'n');
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{4096}, rlim_t{19999}}) {
+    const QString dir = test::scratch_dir();
+    const QString path = QDir(dir).filePath(QStringLiteral("work.dat"));
+    ASSERT_TRUE(test::write_bytes(path, old_bytes));
+    WriteResult written;
+    {
+      test::ScopedWriteLimit full(limit);
+      written = write_file_atomic(path, new_bytes);
+    }
+    EXPECT_EQ(written.error, FileError::DiskFull) << limit;
+    EXPECT_EQ(test::read_bytes(path), old_bytes) << limit;
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("work.dat")}) << limit;
+  }
+  const QString path = test::scratch_file(QStringLiteral("fits.dat"), old_bytes);
+  test::ScopedWriteLimit room(20000);
+  EXPECT_TRUE(write_file_atomic(path, new_bytes));
+  EXPECT_EQ(test::read_bytes(path), new_bytes);
+}
+
+// Inputs are judged before they are opened: a named pipe (which would block the open
+// until a writer came), a device that never ends, a folder, a missing file, a file
+// past the limit.
+TEST(InputFiles, OnlyRegularFilesWithinTheirLimitAreRead) {
+  const QString dir = test::scratch_dir();
+  const QString pipe = QDir(dir).filePath(QStringLiteral("pipe.dat"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString small = test::scratch_file(QStringLiteral("small.dat"), QByteArray(100, 'a'));
+  const QString big = test::scratch_file(QStringLiteral("big.dat"), QByteArray(101, 'a'));
+  const struct {
+    QString path;
+    InputProblem problem;
+  } cases[] = {
+      {pipe, InputProblem::NotRegular},
+      {QStringLiteral("/dev/zero"), InputProblem::NotRegular},
+      {dir, InputProblem::Folder},
+      {QDir(dir).filePath(QStringLiteral("none.dat")), InputProblem::NotFound},
+      {big, InputProblem::TooLarge},
+      {small, InputProblem::None},
+  };
+  for (const auto& c : cases) {
+    const InputRead r = read_input_file(c.path, 100);
+    EXPECT_EQ(r.problem, c.problem) << c.path.toStdString();
+    EXPECT_EQ(r.bytes.size(), c.problem == InputProblem::None ? 100 : 0) << c.path.toStdString();
+  }
+  EXPECT_EQ(input_problem_text(InputProblem::NotFound), QStringLiteral("not found"));
+  EXPECT_TRUE(input_problem_text(InputProblem::NotRegular).contains(QStringLiteral("not a regular file")));
+}
+
+TEST(InputFiles, SameFileThroughLinksAndOtherSpellings) {
+  const QString dir = test::scratch_dir();
+  const QString file = QDir(dir).filePath(QStringLiteral("clip.avi"));
+  const QString other = QDir(dir).filePath(QStringLiteral("other.avi"));
+  ASSERT_TRUE(test::write_bytes(file, "x") && test::write_bytes(other, "x"));
+  const QString hard = QDir(dir).filePath(QStringLiteral("hard.avi"));
+  const QString soft = QDir(dir).filePath(QStringLiteral("soft.avi"));
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()), 0);
+  ASSERT_TRUE(QFile::link(file, soft));
+  EXPECT_TRUE(same_file(file, hard));
+  EXPECT_TRUE(same_file(file, soft));
+  EXPECT_TRUE(same_file(file, dir + QStringLiteral("/./clip.avi")));
+  EXPECT_FALSE(same_file(file, other));
+  EXPECT_FALSE(same_file(file, QDir(dir).filePath(QStringLiteral("new.dat"))));
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ class AnalyzeTest : public QObject {
     QTest::addColumn<QString>("says");
     QTest::addColumn<int>("status");
     const QStringList opt1{"--option", "1"};
-    QTest::newRow("missing file") << "missing" << opt1 << "no such file" << 1;
+    QTest::newRow("missing file") << "missing" << opt1 << "not found" << 1;
     QTest::newRow("text file") << "text" << opt1 << "is not a data file" << 1;
     QTest::newRow("damaged data file") << "damaged" << opt1 << "is not a data file" << 1;
     QTest::newRow("unmarked point") << "unmarked" << opt1 << "You missed a Data1" << 1;

@@ -392,13 +392,13 @@ class BatchTest : public QObject {
     QTest::addColumn<int>("status");        // 2: the command line itself cannot be read
     const QString set = QStringLiteral("--set-params");
     const QString info = QStringLiteral("--info");
-    QTest::newRow("info, missing file") << QStringList{info, QStringLiteral("MISSING")} << "no such file" << 1;
+    QTest::newRow("info, missing file") << QStringList{info, QStringLiteral("MISSING")} << "not found" << 1;
     QTest::newRow("info, text file") << QStringList{info, QStringLiteral("TEXT")} << "not a video file" << 1;
     QTest::newRow("info, no file") << QStringList{info} << "name one video file" << 1;
     QTest::newRow("info, a folder") << QStringList{info, QStringLiteral("FOLDER")} << "is a folder" << 1;
     QTest::newRow("set, missing file") << QStringList{set, QStringLiteral("MISSING"), QStringLiteral("--fps"),
                                                       QStringLiteral("25")}
-                                       << "no such file" << 1;
+                                       << "not found" << 1;
     QTest::newRow("set, text file") << QStringList{set, QStringLiteral("TEXT"), QStringLiteral("--fps"),
                                                    QStringLiteral("25")}
                                     << "not a video file" << 1;
@@ -407,13 +407,13 @@ class BatchTest : public QObject {
                                   << "unknown option --speed" << 2;
     QTest::newRow("bad number") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--fps"),
                                                QStringLiteral("fast")}
-                                << "--fps: \"fast\" is not a number above 0" << 1;
+                                << "--fps: \"fast\" is not a number from 0.0001 to 1000000 frames per second" << 1;
     QTest::newRow("zero scale") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--scale"),
                                                QStringLiteral("0")}
                                 << "not a number above 0" << 1;
     QTest::newRow("negative mass 2") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--mass2"),
                                                     QStringLiteral("-1")}
-                                     << "not a number of 0 or more" << 1;
+                                     << "is not 0, or a number from 1e-09 to 1e+09 kg" << 1;
     QTest::newRow("fractional step") << QStringList{set, QStringLiteral("FILE"), QStringLiteral("--step"),
                                                     QStringLiteral("1.5")}
                                      << "not a whole number of 1 or more" << 1;

@@ -72,19 +72,35 @@ class MenusTest : public QObject {
     menu_item(QStringLiteral("vectors_none"))->trigger();
   }
 
-  void parameterDialogsIgnoreAnswersNotAboveZero() {
+  // Gravity and mass 1 above 0; mass 2 and the inertias may also be 0 (none), as the
+  // command line and the files take them; none beyond 1e9 or below their least.
+  void parameterDialogsIgnoreAnswersOutsideTheirRanges() {
     struct Case {
       const char* item;
       float* field;
+      bool zero_taken;
     };
-    const Case cases[] = {{"gravity_local", &state.gravity},     {"options_gravity", &state.gravity},
-                          {"options_mass_1", &state.params.mass1},      {"options_mass_2", &state.params.mass2},
-                          {"options_inertia_1", &state.params.inertia1}, {"options_inertia_2", &state.params.inertia2}};
+    const Case cases[] = {{"gravity_local", &state.gravity, false},
+                          {"options_gravity", &state.gravity, false},
+                          {"options_mass_1", &state.params.mass1, false},
+                          {"options_mass_2", &state.params.mass2, true},
+                          {"options_inertia_1", &state.params.inertia1, true},
+                          {"options_inertia_2", &state.params.inertia2, true}};
     for (const Case& c : cases) {
-      *c.field = 2.5f;
-      for (const char* bad : {"0", "-1", "abc", ""}) {
+      if (c.zero_taken) {
+        *c.field = 2.5f;
         ScopedScriptedPrompts script;
-        script->inputs.push_back(QString::fromLatin1(bad));
+        script->inputs.push_back(QStringLiteral("0"));
+        menu_item(QString::fromLatin1(c.item))->trigger();
+        QCOMPARE(*c.field, 0.0f);
+      }
+      *c.field = 2.5f;
+      // Gravity has no range of its own: any number above 0.
+      const bool ranged = c.field != &state.gravity;
+      for (const QString bad : {"0", "-1", "abc", "", "1e-30", "5e9"}) {
+        if ((c.zero_taken && bad == "0") || (!ranged && (bad == "1e-30" || bad == "5e9"))) continue;
+        ScopedScriptedPrompts script;
+        script->inputs.push_back(bad);
         menu_item(QString::fromLatin1(c.item))->trigger();
         QCOMPARE(*c.field, 2.5f);
       }

@@ -109,7 +109,7 @@ class ProjectBatchTest : public QObject {
     outside.stepcount = 3;
     outside.axes.push_back({});
     const QString cases[][2] = {
-        {dir + "/none.trk", "no such file"},
+        {dir + "/none.trk", "not found"},
         {test::scratch_file("half.trk", "<?xml version=\"1.0\"?><object class=\"x.TrackerPanel\"><property"), "not readable XML"},
         {test::scratch_file("other.trk", "<object class=\"x.Other\"/>"), "not a Tracker project"},
         {test::scratch_file("outside.trk", write_tracker_project(outside)), "leads outside the project's folder"},

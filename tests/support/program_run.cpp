@@ -12,8 +12,14 @@ ProgramRun run_program(const QStringList& args) {
   p.setProcessEnvironment(env);
   p.start(qEnvironmentVariable("ZVK_PROGRAM"), args);
   ProgramRun r;
-  if (!p.waitForFinished(60000)) return r;
+  if (!p.waitForFinished(60000)) {
+    qWarning("zvk %s: did not finish within a minute", qPrintable(args.join(QLatin1Char(' '))));
+    return r;
+  }
   r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  if (r.exit_code < 0)
+    qWarning("zvk %s: ended by signal %d: %s", qPrintable(args.join(QLatin1Char(' '))), p.exitCode(),
+             p.readAllStandardError().constData());
   r.out = p.readAllStandardOutput();
   r.err = QString::fromUtf8(p.readAllStandardError());
   return r;
