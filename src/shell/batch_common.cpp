@@ -10,7 +10,6 @@
 #include "platform/media_probe.h"
 #include "platform/video_backend.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -46,11 +45,9 @@ namespace {
 
 // The first bytes of the containers a data or CSV file must never replace.
 bool looks_like_video(const QString& path) {
-  if (input_problem(path) != InputProblem::None) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = f.read(12);
-  if (head.size() < 12) return false;
+  const std::optional<QByteArray> read = read_input_head(path, 12);
+  if (!read || read->size() < 12) return false;
+  const QByteArray& head = *read;
   return (head.startsWith("RIFF") && head.mid(8, 4) == "AVI ") || head.mid(4, 4) == "ftyp" ||
          head.mid(4, 4) == "moov" || head.mid(4, 4) == "mdat" || head.mid(4, 4) == "wide" ||
          head.startsWith(QByteArray("\x00\x00\x01\xba", 4)) || head.startsWith(QByteArray("\x00\x00\x01\xb3", 4)) ||

@@ -30,17 +30,19 @@ void menu(const char* name, std::function<void()> action) {
   });
 }
 
-std::optional<float> positive_answer(const QString& prompt, const QString& title, float current) {
-  const auto v = answer_number(input_box(prompt, title, format_number(current)));
-  if (!v || *v <= 0 || *v > std::numeric_limits<float>::max()) return std::nullopt;
-  return static_cast<float>(*v);
-}
-
 // An answer inside `range`; anything else leaves the value as it was.
 std::optional<float> range_answer(const QString& prompt, const QString& title, float current, const ValueRange& range) {
   const auto v = answer_number(input_box(prompt, title, format_number(current)));
   if (!v || !range.contains(*v)) return std::nullopt;
   return static_cast<float>(*v);
+}
+
+// Any number a float holds above 0 (the local g).
+constexpr ValueRange positive_float{"value", "", std::numeric_limits<float>::denorm_min(),
+                                    std::numeric_limits<float>::max(), false};
+
+std::optional<float> positive_answer(const QString& prompt, const QString& title, float current) {
+  return range_answer(prompt, title, current, positive_float);
 }
 
 void recompute_graphs() {
