@@ -103,8 +103,8 @@ struct Run {
     const TrackResult r = tracker.next(view_of(g.of(channel)));
     seconds += seconds_since(t0);
     if (trace)
-      std::fprintf(stderr, "%4d %d at %.2f %.2f person %.2f %.2f score %.3f runner %.3f off %.2f first %.3f err %.2f\n", frame, int(r.status), r.at.x, r.at.y, person ? person->x : -1, person ? person->y : -1, r.score,
-                   r.runner_up, r.off_course, r.first_score,
+      std::fprintf(stderr, "%4d %d at %.2f %.2f person %.2f %.2f score %.3f runner %.3f off %.2f first %.3f back %.2f err %.2f\n", frame, int(r.status), r.at.x, r.at.y, person ? person->x : -1, person ? person->y : -1, r.score,
+                   r.runner_up, r.off_course, r.first_score, r.back_error,
                    person && r.status == TrackStatus::found ? std::hypot(r.at.x - person->x, r.at.y - person->y) : -1.0);
     if (r.status != TrackStatus::found) {
       ++stops;

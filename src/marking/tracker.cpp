@@ -498,24 +498,38 @@ struct Tracker::Impl {
   // The object's radius where one stands out at the start (0: none): how far another
   // good match must lie to be another object, and the centring of each mark.
   double object = 0;
-
-  // The best score of a peak of its own at least `apart` from the best one, and
-  // where it puts the object; score -1 when there is none.
+  // Where things that look like the object stood in the frame last tracked, and how
+  // well they matched (peaks of the match away from the object): the other cup of a
+  // glider, a row of alike cups.
   struct Runner {
     double score = -1;
     PixelPoint at;
   };
-  static Runner runner_up(const Match& m, const Template& t, double apart) {
-    Runner out;
-    double& best = out.score;
+  std::vector<Runner> alikes;
+  // The part of the frame last tracked around its mark, and where it lies in the
+  // frame: each new mark must lead back there (see next()).
+  cv::Mat before;
+  PixelPoint before_at;
+
+  void keep_before(const cv::Mat& frame, PixelPoint at) {
+    const int reach = radius + 3 * margin + 4;
+    const int cx = static_cast<int>(std::floor(at.x)), cy = static_cast<int>(std::floor(at.y));
+    const cv::Rect r = cv::Rect(cx - reach, cy - reach, 2 * reach + 1, 2 * reach + 1) & cv::Rect(0, 0, frame.cols, frame.rows);
+    before = frame(r).clone();
+    before_at = {static_cast<double>(r.x), static_cast<double>(r.y)};
+  }
+
+  // Peaks of their own (not the slope of another) scoring at least `floor`, at least
+  // `apart` from the best one, best first, and where each puts the object.
+  static std::vector<Runner> peaks(const Match& m, const Template& t, double apart, double floor) {
+    std::vector<Runner> out;
     const double a2 = apart * apart;
     for (int y = 0; y < m.scores.rows; ++y) {
       const float* row = m.scores.ptr<float>(y);
       for (int x = 0; x < m.scores.cols; ++x) {
-        if (row[x] <= best) continue;
+        if (row[x] < floor) continue;
         const double dx = x - m.peak.x, dy = y - m.peak.y;
         if (dx * dx + dy * dy < a2) continue;
-        // Only a peak of its own counts, not the slope of the best one.
         bool top = true;
         for (int j = std::max(0, y - 1); j <= std::min(m.scores.rows - 1, y + 1) && top; ++j)
           for (int i = std::max(0, x - 1); i <= std::min(m.scores.cols - 1, x + 1); ++i)
@@ -523,13 +537,17 @@ struct Tracker::Impl {
               top = false;
               break;
             }
-        if (top) {
-          best = row[x];
-          out.at = {m.window.x + x + t.off_x, m.window.y + y + t.off_y};
-        }
+        if (top) out.push_back({row[x], {m.window.x + x + t.off_x, m.window.y + y + t.off_y}});
       }
     }
+    std::sort(out.begin(), out.end(), [](const Runner& a, const Runner& b) { return a.score > b.score; });
     return out;
+  }
+  // The best score of a peak of its own at least `apart` from the best one, and
+  // where it puts the object; score -1 when there is none.
+  static Runner runner_up(const Match& m, const Template& t, double apart) {
+    const auto all = peaks(m, t, apart, -1);
+    return all.empty() ? Runner{} : all.front();
   }
 
   Template cut(const cv::Mat& frame, PixelPoint at) const {
@@ -700,7 +718,19 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
       d_->turns.push_back(std::move(t));
     }
   }
+  // The lookalikes around the start, as far as the first step searches.
+  d_->alikes.clear();
+  {
+    const double size = d_->object > 0 ? d_->object : 0.5 * d_->radius;
+    Match self;
+    if (Impl::search(image, d_->first, at, 3 * d_->margin, &self))
+      for (const Impl::Runner& o : Impl::peaks(self, d_->first, std::max(2.0, size), s.stop_score)) {
+        if (d_->alikes.size() == 16) break;
+        d_->alikes.push_back(o);
+      }
+  }
   d_->path.push_back(at);
+  d_->keep_before(image, at);
   return true;
 }
 
@@ -765,17 +795,40 @@ TrackResult Tracker::next(const GreyView& frame) {
   // Another object of the same looks (or the same object's other side) scoring about
   // as well leaves the choice to chance.
   const double size = d.object > 0 ? d.object : 0.5 * d.radius;
-  const Impl::Runner runner = Impl::runner_up(found, d.current, std::max(2.0, size));
-  result.runner_up = runner.score;
-  const double wide_best = found.best;
+  const double apart = std::max(2.0, size);
+  const std::vector<Impl::Runner> others = Impl::peaks(found, d.current, apart, std::min(d.s.stop_score, found.best - 2.5 * d.s.unique_margin));
+  result.runner_up = others.empty() ? Impl::runner_up(found, d.current, apart).score : others.front().score;
   // A runner-up clearly further from where the motion leads than the best is another
   // object beside the path, not a rival.
   // Without a speed yet (the first two steps) where the motion leads tells nothing,
   // and a lookalike beside the object (a row of equal cups) must score clearly lower.
   const bool early = known <= 2;
-  const bool rival = runner.score >= wide_best - d.s.unique_margin * (early ? 2.5 : 1) &&
-                     (early || std::hypot(runner.at.x - predicted.x, runner.at.y - predicted.y) <=
-                                   std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) + std::max(2.0, size));
+  const PixelPoint last = d.path.back();
+  bool rival = false;
+  for (const Impl::Runner& o : others) {
+    if (o.score < found.best - d.s.unique_margin * (early ? 2.5 : 1)) break;
+    const bool near_path = early || std::hypot(o.at.x - predicted.x, o.at.y - predicted.y) <=
+                                        std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) + apart;
+    if (near_path) {
+      rival = true;
+      break;
+    }
+  }
+  // The best place itself may be where a lookalike of the frame before has gone (the
+  // other cup of a spinning glider): where one matched about as well as the best does
+  // now, the best must lie clearly nearer where the object was expected than where
+  // that one would be, moving as the object was expected to (a third nearer at
+  // least, and two pixels).
+  if (!rival) {
+    const PixelPoint v{predicted.x - last.x, predicted.y - last.y};
+    const double own = std::hypot(found.at.x - predicted.x, found.at.y - predicted.y);
+    for (const Impl::Runner& n : d.alikes)
+      if (n.score >= found.best - 0.25 &&
+          std::hypot(found.at.x - n.at.x - v.x, found.at.y - n.at.y - v.y) < std::max(1.5 * own, own + 2)) {
+        rival = true;
+        break;
+      }
+  }
   if (d.refreshed && found.best >= d.s.stop_score) {
     // The first template, where it still fits, places the object without the
     // errors of the cuts since.
@@ -879,7 +932,32 @@ TrackResult Tracker::next(const GreyView& frame) {
       return result;
     }
   }
+  // Forward and back: what the mark shows now, looked for in the frame before as far
+  // as this search looked, must be found where the last mark was (or fit there about
+  // as well as anywhere: alike objects side by side). A mark on another part (the
+  // other cup of a spinning glider, which looks as the marked one did) leads back to
+  // that part instead.
+  if (!d.before.empty()) {
+    Template now = d.cut(image, result.at);
+    const PixelPoint was{d.path.back().x - d.before_at.x, d.path.back().y - d.before_at.y};
+    Match back, here;
+    double error = 1e9;
+    if (Impl::search(d.before, now, was, m, &back)) {
+      error = std::hypot(back.at.x - was.x, back.at.y - was.y);
+      if (error > d.s.back_error && Impl::search(d.before, now, was, 2, &here) &&
+          here.best >= back.best - d.s.unique_margin)
+        error = std::hypot(here.at.x - was.x, here.at.y - was.y);
+    }
+    result.back_error = error;
+    if (error > d.s.back_error) {
+      result.status = TrackStatus::changed;
+      return result;
+    }
+  }
   d.path.push_back(result.at);
+  d.keep_before(image, result.at);
+  d.alikes.clear();
+  d.alikes.assign(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(others.size(), 16)));
   if (found.best < d.s.stale_score && (placed || found.best >= d.s.refresh_score)) {
     d.current = d.cut(image, result.at);
     d.refreshed = true;

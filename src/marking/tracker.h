@@ -52,6 +52,10 @@ struct TrackerSettings {
   // `refresh_score`: a template that still fits is kept, so that the small error of
   // each cut does not add up from frame to frame.
   double refresh_score = 0.75;
+  // What a new mark shows, looked for in the frame before, must be found within this
+  // many pixels of the last mark; further off, the mark may lie on another part that
+  // looks as the marked one did, and tracking stops there.
+  double back_error = 2;
   double stale_score = 0.9;
 };
 
@@ -81,6 +85,7 @@ struct TrackResult {
   double runner_up = -1;    // the best score away from the best place (-1: none)
   double off_course = 0;    // distance from the predicted position over the distance allowed
   double first_score = -1;  // how well the object still looks as where it was first marked
+  double back_error = -1;   // pixels between the last mark and where the new one leads back to
 };
 
 class Tracker {

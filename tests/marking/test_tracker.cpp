@@ -238,6 +238,61 @@ TEST(TrackerPieces, StopsWhenTheObjectNoLongerLooksAsWhereItWasMarked) {
             "changed shape).");
 }
 
+TEST(TrackerPieces, StopsWhereTheOneFoundMayBeALookalikeGoneOn) {
+  // Two equal disks 20 pixels apart, the left one marked; in the next frame one disk
+  // alone, half way: the marked one moved right or the other left, nobody can tell.
+  const auto disks = [](std::vector<double> xs) {
+    QImage f = disk_frame(160, 80, xs[0], 40.5, 6);
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+      const QImage d = disk_frame(160, 80, xs[k], 40.5, 6);
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x) f.scanLine(y)[x] = std::max(f.scanLine(y)[x], d.scanLine(y)[x]);
+    }
+    return f;
+  };
+  Tracker t;
+  ASSERT_TRUE(t.start(view_of(disks({60.5, 80.5})), {60.5, 40.5}));
+  const TrackResult r = t.next(view_of(disks({70.5})));
+  EXPECT_EQ(r.status, TrackStatus::ambiguous) << r.score;
+  EXPECT_EQ(t.path().size(), 1u);
+  // One much nearer the marked one is that one.
+  Tracker u;
+  ASSERT_TRUE(u.start(view_of(disks({60.5, 80.5})), {60.5, 40.5}));
+  const TrackResult ok = u.next(view_of(disks({63.5})));
+  EXPECT_EQ(ok.status, TrackStatus::found);
+  EXPECT_NEAR(ok.at.x, 63.5, 0.2);
+}
+
+TEST(TrackerPieces, StopsWhereTheMarkLeadsBackToSomethingElse) {
+  // The marked disk and, 20 pixels to its right, one like it with a dark spot. In the
+  // next frame the marked one is gone (covered) and the spotted one stands where it
+  // was: it matches the first look well, but looked for in the frame before it is
+  // found where it stood, not at the mark.
+  const auto scene = [](bool marked, double spotted_x) {
+    QImage f = disk_frame(160, 80, spotted_x, 40.5, 6);
+    for (int y = 38; y < 41; ++y)
+      for (int x = 0; x < 3; ++x) f.scanLine(y)[static_cast<int>(spotted_x) + 1 + x] = 60;
+    if (marked) {
+      const QImage d = disk_frame(160, 80, 60.5, 40.5, 6);
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x) f.scanLine(y)[x] = std::max(f.scanLine(y)[x], d.scanLine(y)[x]);
+    }
+    return f;
+  };
+  Tracker t;
+  ASSERT_TRUE(t.start(view_of(scene(true, 80.5)), {60.5, 40.5}));
+  const TrackResult r = t.next(view_of(scene(false, 62.5)));
+  EXPECT_EQ(r.status, TrackStatus::changed) << r.score << " first " << r.first_score;
+  EXPECT_GT(r.back_error, 10);
+  EXPECT_EQ(t.path().size(), 1u);
+  // With the spotted one far off, the marked one followed leads back to where it was.
+  Tracker u;
+  ASSERT_TRUE(u.start(view_of(scene(true, 140.5)), {60.5, 40.5}));
+  const TrackResult ok = u.next(view_of(scene(true, 140.5)));
+  EXPECT_EQ(ok.status, TrackStatus::found);
+  EXPECT_LT(ok.back_error, 0.5);
+}
+
 TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {
   // A disk of the background's brightness is lost in the luma's texture; in a colour
   // difference it stands alone on flat grey. A white disk keeps the luma.
