@@ -5,8 +5,9 @@
 // DIR defaults to the shared real videos beside the source tree. For each clip's first
 // point-mass track (and the others after it, as extra rows):
 // - a student run: tracking starts at the person's first mark; wherever it stops, the
-//   student clicks the person's mark of that frame and tracking goes on from there
-//   (with no mark of the person there, from the next frame that has one);
+//   student clicks the person's mark of that frame and tracking goes on from there,
+//   from the motion of the marks just before as in the program (with no mark of the
+//   person there, from the next frame that has one);
 // - a grid of 25 starts, the person's first mark moved by -4..4 pixels each way in
 //   2-pixel steps, each tracked without help until it stops; a start "tracks right"
 //   when every mark it wrote lies within 3 pixels of the person's and it marked at
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,10 +91,21 @@ struct Run {
   double seconds = 0;
   bool trace = false;  // each frame on standard error (ZVK_TRACK_TRACE set)
 
-  void start(const Greys& g, PixelPoint at) {
+  std::map<int, PixelPoint> written;  // frame -> mark, the tracker's and the clicks
+
+  // Starts at `frame`; a start after a stop goes on from the marks of the frames just
+  // before, as the program does.
+  void start(const Greys& g, PixelPoint at, int frame) {
     channel = pick_channel(g.views(), at);
     tracker = Tracker();
-    running = tracker.start(view_of(g.of(channel)), at);
+    std::vector<PixelPoint> before;
+    for (int f = frame - 4; f < frame; ++f) {
+      const auto it = written.find(f);
+      if (it == written.end()) before.clear();
+      else before.push_back(it->second);
+    }
+    written[frame] = at;
+    running = tracker.start(view_of(g.of(channel)), at, before);
     if (trace && running)
       std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu radius %d\n", at.x, at.y, tracker.path()[0].x,
                    tracker.path()[0].y, channel, tracker.template_radius());
@@ -112,6 +125,7 @@ struct Run {
       return false;
     }
     ++marks;
+    written[frame] = r.at;
     if (person) {
       const double off = std::hypot(r.at.x - person->x, r.at.y - person->y);
       ++scored;
@@ -158,17 +172,17 @@ Row bench_track(const QString& video, const bench::PersonTrack& person, int grid
   const PixelPoint p0 = person.marks.begin()->second;
   Run student;
   student.trace = std::getenv("ZVK_TRACK_TRACE") != nullptr;
-  student.start(g, p0);
+  student.start(g, p0, first);
   std::vector<Run> grid(25);
-  for (int k = 0; k < 25; ++k) grid[std::size_t(k)].start(g, {p0.x + 2 * (k % 5 - 2), p0.y + 2 * (k / 5 - 2)});
+  for (int k = 0; k < 25; ++k) grid[std::size_t(k)].start(g, {p0.x + 2 * (k % 5 - 2), p0.y + 2 * (k / 5 - 2)}, first);
 
   for (int f = first + 1; f <= last; ++f) {
     load(f);
     const auto person_here = mark_at(person, f);
     if (student.running) {
-      if (!student.next(g, person_here, f) && person_here) student.start(g, *person_here);
+      if (!student.next(g, person_here, f) && person_here) student.start(g, *person_here, f);
     } else if (person_here) {
-      student.start(g, *person_here);  // the student's click on the next frame the person marked
+      student.start(g, *person_here, f);  // the student's click on the next frame the person marked
     }
     if (f <= grid_last)
       for (Run& r : grid)

@@ -506,6 +506,20 @@ struct Tracker::Impl {
     PixelPoint at;
   };
   std::vector<Runner> alikes;
+  // The object's marks on the frames just before the start (oldest first), which the
+  // prediction goes on from; at most four.
+  std::vector<PixelPoint> history;
+  // The last positions the motion is predicted from: the history, then the path.
+  std::vector<PixelPoint> recent() const {
+    std::vector<PixelPoint> out;
+    const std::size_t want = 5;
+    const std::size_t from_path = std::min(want, path.size());
+    const std::size_t from_history = std::min(want - from_path, history.size());
+    out.insert(out.end(), history.end() - static_cast<std::ptrdiff_t>(from_history), history.end());
+    out.insert(out.end(), path.end() - static_cast<std::ptrdiff_t>(from_path), path.end());
+    return out;
+  }
+  std::size_t known() const { return history.size() + path.size(); }
   // The part of the frame last tracked around its mark, and where it lies in the
   // frame: each new mark must lead back there (see next()).
   cv::Mat before;
@@ -612,8 +626,9 @@ bool Tracker::started() const { return !d_->path.empty(); }
 const std::vector<PixelPoint>& Tracker::path() const { return d_->path; }
 int Tracker::template_radius() const { return d_->radius; }
 
-bool Tracker::start(const GreyView& frame, PixelPoint at) {
+bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before) {
   d_->path.clear();
+  d_->history.clear();
   if (!usable(frame) || !inside(frame, at)) return false;
   const TrackerSettings& s = d_->s;
   const cv::Mat image = wrap(frame);
@@ -731,15 +746,28 @@ bool Tracker::start(const GreyView& frame, PixelPoint at) {
   }
   d_->path.push_back(at);
   d_->keep_before(image, at);
+  // The marks before are gone on from only where they lead to the start as the motion
+  // they show would (within what a later step may stray from its prediction): marks of
+  // another point, or clicks that jump about, would lead the first steps astray.
+  if (before.size() >= 2) {
+    const std::vector<PixelPoint> last(before.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(before.size(), 4)),
+                                       before.end());
+    const PixelPoint expected = predict_next(last);
+    const PixelPoint& a = last.back();
+    const PixelPoint& b = last[last.size() - 2];
+    const double size = d_->object > 0 ? d_->object : 0.5 * d_->radius;
+    const double allowed = std::max(4.0, size) + 0.5 * std::hypot(a.x - b.x, a.y - b.y);
+    if (std::hypot(expected.x - at.x, expected.y - at.y) <= allowed) d_->history = last;
+  }
   return true;
 }
 
 PixelRect Tracker::next_reach() const {
   if (!started()) return {};
   const Impl& d = *d_;
-  const PixelPoint predicted = predict_next(d.path);
+  const PixelPoint predicted = predict_next(d.recent());
   const PixelPoint& last = d.path.back();
-  const std::size_t known = d.path.size();
+  const std::size_t known = d.known();
   const int m = d.margin * (known == 1 ? 3 : known == 2 ? 2 : 1);
   const int reach = static_cast<int>(std::ceil(std::hypot(predicted.x - last.x, predicted.y - last.y))) + m;
   // A match lands within the searched distance (and a pixel) of where it looked; the
@@ -765,12 +793,13 @@ TrackResult Tracker::next(const GreyView& frame) {
   if (!started() || !usable(frame)) return result;
   Impl& d = *d_;
   const cv::Mat image = wrap(frame);
-  const PixelPoint predicted = predict_next(d.path);
+  const std::vector<PixelPoint> recent = d.recent();
+  const PixelPoint predicted = predict_next(recent);
   if (!inside(frame, predicted)) {
     result.status = TrackStatus::outside;
     return result;
   }
-  const std::size_t known = d.path.size();
+  const std::size_t known = d.known();
   int m = d.margin * (known == 1 ? 3 : known == 2 ? 2 : 1);
   Match found;
   if (!Impl::search(image, d.current, predicted, m, &found)) {
@@ -855,8 +884,9 @@ TrackResult Tracker::next(const GreyView& frame) {
   // How far from the prediction a mark may land: the object's size, and more the
   // faster it moves (its path bends more between frames).
   if (known >= 3) {
-    const PixelPoint& last = d.path.back();
-    const double step = std::hypot(last.x - d.path[known - 2].x, last.y - d.path[known - 2].y);
+    const PixelPoint& last = recent.back();
+    const PixelPoint& previous = recent[recent.size() - 2];
+    const double step = std::hypot(last.x - previous.x, last.y - previous.y);
     const double allowed = std::max(4.0, size) + 0.5 * step;
     result.off_course = std::hypot(found.at.x - predicted.x, found.at.y - predicted.y) / allowed;
   }

@@ -99,8 +99,12 @@ class Tracker {
   // within a pixel or so of that centre (a click meant for it), cutting the template
   // there (clipped at the frame's edges). The start is path()[0]. False, and the
   // tracker stays unstarted, when `at` lies outside the frame or the frame is smaller
-  // than 8 x 8 pixels.
-  bool start(const GreyView& frame, PixelPoint at);
+  // than 8 x 8 pixels. `before`: the object's marks on the frames just before this one,
+  // oldest first, one step of the run apart (a run going on after a stop, from the
+  // marks already there); the first steps then predict from the motion they show as
+  // any later step does, instead of searching wide around the start. At most the last
+  // four are used; they are not part of path().
+  bool start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before = {});
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.
   TrackResult next(const GreyView& frame);

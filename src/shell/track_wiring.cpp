@@ -90,8 +90,21 @@ int track_marked_object() {
   }
   const GreyChannel channel = channels[pick_channel(views, {start.x(), start.y()})];
   QImage grey = device.current_grey(device_alias, channel);
+  // A run going on after a stop (or after marks by hand) goes on from the motion of the
+  // marks on the points just before this one.
+  std::vector<PixelPoint> before;
+  for (int i = std::max(0, first - 4); i < first; ++i) {
+    const float bx = set2 ? state.x2_values[i] : state.x1_values[i];
+    const float by = set2 ? state.y2_values[i] : state.y1_values[i];
+    if (bx == UNMARKED || by == UNMARKED) {
+      before.clear();
+      continue;
+    }
+    const QPointF p = to_window->inverted().map(mark_to_window(bx, by, w, h));
+    before.push_back({p.x(), p.y()});
+  }
   Tracker tracker;
-  if (!tracker.start(view_of(grey), {start.x(), start.y()})) {
+  if (!tracker.start(view_of(grey), {start.x(), start.y()}, before)) {
     refuse(QStringLiteral("The mark on this frame lies outside the picture; it cannot be tracked."));
     return 0;
   }

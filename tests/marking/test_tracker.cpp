@@ -184,6 +184,20 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   const TrackResult r = t.next(view_of(row(36.5)));
   EXPECT_EQ(r.status, TrackStatus::ambiguous) << r.score << " " << r.runner_up;
   EXPECT_EQ(t.path().size(), 1u);
+  // Going on after a stop from the marks of the two frames before, 6 pixels a frame
+  // down: the one below is the object, as in any later step of a run.
+  Tracker going_on;
+  ASSERT_TRUE(going_on.start(view_of(row(30.5)), {100.5, 30.5}, {{100.5, 18.5}, {100.5, 24.5}}));
+  const TrackResult on = going_on.next(view_of(row(36.5)));
+  ASSERT_EQ(on.status, TrackStatus::found);
+  EXPECT_NEAR(on.at.x, 100.5, 0.2);
+  EXPECT_NEAR(on.at.y, 36.5, 0.2);
+  EXPECT_EQ(going_on.path().size(), 2u);
+  // Marks before that do not lead to the start (another point, clicks that jump
+  // about) are not gone on from.
+  Tracker astray;
+  ASSERT_TRUE(astray.start(view_of(row(30.5)), {100.5, 30.5}, {{60.5, 18.5}, {140.5, 24.5}}));
+  EXPECT_EQ(astray.next(view_of(row(36.5))).status, TrackStatus::ambiguous);
 
   // A bar marked at one end, the same in the next frame: half a turn would bring the
   // other end where this one was, and the picture cannot tell.
