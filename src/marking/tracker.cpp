@@ -747,8 +747,9 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
   d_->path.push_back(at);
   d_->keep_before(image, at);
   // The marks before are gone on from only where they lead to the start as the motion
-  // they show would (within what a later step may stray from its prediction): marks of
-  // another point, or clicks that jump about, would lead the first steps astray.
+  // they show would (within the object's size and a quarter of their last step, half
+  // what a later step may stray): marks of another point, or clicks that jump about,
+  // would lead the first steps astray.
   if (before.size() >= 2) {
     const std::vector<PixelPoint> last(before.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(before.size(), 4)),
                                        before.end());
@@ -756,7 +757,7 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
     const PixelPoint& a = last.back();
     const PixelPoint& b = last[last.size() - 2];
     const double size = d_->object > 0 ? d_->object : 0.5 * d_->radius;
-    const double allowed = std::max(4.0, size) + 0.5 * std::hypot(a.x - b.x, a.y - b.y);
+    const double allowed = std::max(4.0, size) + 0.25 * std::hypot(a.x - b.x, a.y - b.y);
     if (std::hypot(expected.x - at.x, expected.y - at.y) <= allowed) d_->history = last;
   }
   return true;
