@@ -853,7 +853,7 @@ TrackResult Tracker::next(const GreyView& frame) {
     const PixelPoint v{predicted.x - last.x, predicted.y - last.y};
     const double own = std::hypot(found.at.x - predicted.x, found.at.y - predicted.y);
     for (const Impl::Runner& n : d.alikes)
-      if (n.score >= found.best - 0.25 &&
+      if (n.score >= found.best - d.s.alike_margin &&
           std::hypot(found.at.x - n.at.x - v.x, found.at.y - n.at.y - v.y) < std::max(1.5 * own, own + 2)) {
         rival = true;
         break;
@@ -987,7 +987,6 @@ TrackResult Tracker::next(const GreyView& frame) {
   }
   d.path.push_back(result.at);
   d.keep_before(image, result.at);
-  d.alikes.clear();
   d.alikes.assign(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(others.size(), 16)));
   if (found.best < d.s.stale_score && (placed || found.best >= d.s.refresh_score)) {
     d.current = d.cut(image, result.at);

@@ -47,6 +47,11 @@ struct TrackerSettings {
   // The first look turned about the marked point and fitting within this much of the
   // unturned one at another place: the point may have turned there, tracking stops.
   double turn_margin = 0.15;
+  // A lookalike seen beside the object in the frame before (another peak of the match)
+  // that matched within this much of how well the best place matches now may have
+  // gone there: the best must then lie clearly nearer where the object was expected
+  // than where that lookalike would be, or tracking stops there.
+  double alike_margin = 0.25;
   // The template is cut afresh when the object's looks have changed (the template in
   // use matched below `stale_score`) and only from a match still at least as good as
   // `refresh_score`: a template that still fits is kept, so that the small error of
