@@ -899,13 +899,19 @@ TrackResult Tracker::next(const GreyView& frame) {
   }
   result.status = TrackStatus::found;
   result.at = found.at;
+  // The first look, looked for a little around the match: how well it still fits, and
+  // how far from the match it fits best.
+  double slid = 1e9;
   {
     Match anchor;
-    result.first_score = Impl::search(image, d.first, found.at, 2, &anchor) ? anchor.best : -1;
+    const int around = static_cast<int>(std::ceil(2 * d.s.anchor_shift));
+    result.first_score = Impl::search(image, d.first, found.at, around, &anchor) ? anchor.best : -1;
+    if (result.first_score > -1) slid = std::hypot(anchor.at.x - found.at.x, anchor.at.y - found.at.y);
   }
   // Drifted: the match follows what the object has become, but where on it the mark
-  // sits is no longer sure (it turned, or the template slid onto its edge).
-  if (result.first_score < d.s.anchor_score) {
+  // sits is no longer sure (it turned, or the template slid onto its edge; refreshed
+  // cuts that each moved a fraction of a pixel add up to pixels over a long run).
+  if (result.first_score < d.s.anchor_score || slid > d.s.anchor_shift) {
     result.status = TrackStatus::changed;
     return result;
   }

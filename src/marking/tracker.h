@@ -44,6 +44,10 @@ struct TrackerSettings {
   // found: below, the mark may have slid off the point first marked (the object turned
   // or changed shape), and tracking stops there.
   double anchor_score = 0.85;
+  // ... and fit best within this many pixels of where the match puts the object: the
+  // first look fitting best further off means the mark has slid from the point first
+  // marked, and tracking stops there.
+  double anchor_shift = 2;
   // The first look turned about the marked point and fitting within this much of the
   // unturned one at another place: the point may have turned there, tracking stops.
   double turn_margin = 0.15;
