@@ -255,6 +255,38 @@ double object_contrast(const GreyView& view, PixelPoint at) {
 
 namespace {
 
+// Whether the round object at `centre` (radius `r`) is plain where `click` lands on
+// it: its grey levels within a third of the radius of the click (and inside the rim's
+// blur) stray from their median by no more than a twelfth of the step from the
+// object's middle to the ring just outside, on average, and 4 levels at least. A
+// click on a plain ball means the ball; a click on a mark of its own (a cup's bottom,
+// a spot) means that mark.
+bool plain_at(const cv::Mat& frame, PixelPoint centre, double r, PixelPoint click) {
+  std::vector<int> middle, ring, here;
+  const int reach = static_cast<int>(std::ceil(r + 4));
+  const int cx = static_cast<int>(std::floor(centre.x)), cy = static_cast<int>(std::floor(centre.y));
+  const double near = std::max(2.0, r / 3);
+  for (int y = cy - reach; y <= cy + reach; ++y)
+    for (int x = cx - reach; x <= cx + reach; ++x) {
+      if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
+      const double d = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y);
+      const int v = frame.at<std::uint8_t>(y, x);
+      if (d <= 0.5 * r) middle.push_back(v);
+      else if (d >= r + 1.5 && d <= r + 4) ring.push_back(v);
+      if (d <= r - 1.5 && std::hypot(x + 0.5 - click.x, y + 0.5 - click.y) <= near) here.push_back(v);
+    }
+  if (middle.size() < 5 || ring.size() < 8 || here.size() < 5) return false;
+  const auto median = [](std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const int step = std::abs(median(middle) - median(ring));
+  const int level = median(here);
+  double stray = 0;
+  for (int v : here) stray += std::abs(v - level);
+  return stray / static_cast<double>(here.size()) <= std::max(4.0, step / 12.0);
+}
+
 // The object's centre near `at`, its radius `r` known: the pixels within r + 1.5 of
 // the centre so far, each weighed by how far its level has gone from the ring's
 // median level (r + 2 .. r + 5 out) towards the level of the object's middle, give
@@ -653,10 +685,14 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
         const double again = object_radius(image, *centre, std::max(8, shorter / 6));
         // Only a centre its rim confirms (a clear round edge all round).
         const auto rim = again >= 2 ? fit_rim(frame, *centre, again) : std::nullopt;
+        // A click on a plain round object, within half its radius of the centre, means
+        // the object (nothing on it marks a point of its own); further off it may mean
+        // a point the picture does not show (the bottom of a cup seen from the side).
+        const double off = std::hypot(centre->x - at.x, centre->y - at.y);
         const bool confirmed = rim && rim->residual < 0.5 &&
                                std::hypot(rim->centre.x - centre->x, rim->centre.y - centre->y) < 1.5 &&
-                               std::hypot(centre->x - at.x, centre->y - at.y) <= std::max(1.5, 0.2 * again) &&
-                               means_centre(image, at, *centre, again);
+                               ((off <= std::max(1.5, 0.2 * again) && means_centre(image, at, *centre, again)) ||
+                                (off <= 0.5 * again && plain_at(image, *centre, again, at)));
         if (confirmed) {
           at = *centre;
           object = again;

@@ -105,7 +105,8 @@ class Tracker {
   Tracker& operator=(Tracker&&) noexcept;
 
   // Starts from `at`, or from the centre of the round object under it where `at` lies
-  // within a pixel or so of that centre (a click meant for it), cutting the template
+  // within a pixel or so of that centre, or within half its radius on an object with
+  // nothing of its own under the click (a click meant for it), cutting the template
   // there (clipped at the frame's edges). The start is path()[0]. False, and the
   // tracker stays unstarted, when `at` lies outside the frame or the frame is smaller
   // than 8 x 8 pixels. `before`: the object's marks on the frames just before this one,

@@ -109,10 +109,11 @@ TEST(TrackerPieces, RimFitIgnoresFloorLineAndBarAgainstTheObject) {
 }
 
 TEST(TrackerPieces, ClicksAroundAnObjectFindTheSameCentre) {
-  // A click anywhere within about the radius gives the centre. The tracker starts
-  // there from a click within a pixel or so of it; a click further off marks a point
-  // of its own, and the tracker starts from that point. Nothing stands out of a flat
-  // frame.
+  // A click anywhere within about the radius gives the centre. On a plain disk the
+  // tracker starts there from a click within half the radius and follows it (a
+  // student's click a few pixels off the ball means the ball); from a click further
+  // off, or on a spot of the disk's own, it starts from the point clicked. Nothing
+  // stands out of a flat frame.
   const double cx = 60.3, cy = 40.7;
   const QImage img = disk_frame(120, 80, cx, cy, 7);
   const PixelPoint clicks[] = {{cx, cy},           {cx + 1, cy - 0.8}, {cx + 4, cy - 4}, {cx - 4, cy + 4},
@@ -128,10 +129,25 @@ TEST(TrackerPieces, ClicksAroundAnObjectFindTheSameCentre) {
     EXPECT_NEAR(c->y, first->y, 0.02);
     Tracker t;
     ASSERT_TRUE(t.start(view_of(img), click));
-    const bool centre = std::hypot(click.x - cx, click.y - cy) <= 1.5;
+    const bool centre = std::hypot(click.x - cx, click.y - cy) <= 3.5;
     EXPECT_NEAR(t.path()[0].x, centre ? cx : click.x, 0.15) << click.x << "," << click.y;
     EXPECT_NEAR(t.path()[0].y, centre ? cy : click.y, 0.15) << click.x << "," << click.y;
+    for (int f = 1; f <= 4 && centre; ++f) {
+      const TrackResult r = t.next(view_of(disk_frame(120, 80, cx + 3 * f, cy, 7)));
+      ASSERT_EQ(r.status, TrackStatus::found) << click.x << "," << click.y << " frame " << f;
+      EXPECT_NEAR(r.at.x, cx + 3 * f, 0.2);
+      EXPECT_NEAR(r.at.y, cy, 0.2);
+    }
   }
+  // A dark spot 2.7 pixels from the centre, clicked: the spot (about its middle), not
+  // the disk's centre.
+  QImage spotted = img;
+  for (int y = 39; y < 43; ++y)
+    for (int x = 61; x < 65; ++x) spotted.scanLine(y)[x] = 80;
+  Tracker s;
+  ASSERT_TRUE(s.start(view_of(spotted), {63, 41}));
+  EXPECT_NEAR(s.path()[0].x, 63, 0.5);
+  EXPECT_NEAR(s.path()[0].y, 41, 0.5);
   QImage flat(60, 60, QImage::Format_Grayscale8);
   flat.fill(90);
   EXPECT_FALSE(object_centre(view_of(flat), {30, 30}));
