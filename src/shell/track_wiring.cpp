@@ -164,8 +164,9 @@ void install_tracking() {
   add_local_help(MAIN_MENU_WINDOW, QStringLiteral("video_track"),
                  QStringLiteral("Mark the object once on the current frame, then use this menu item: the program "
                                 "follows it through the rest of the analysed frames and marks every step as if you "
-                                "had clicked on it.  The key T over the video does the same; Undo takes the whole "
-                                "run back."));
+                                "had clicked on it.  Where it cannot follow the object with confidence it stops on "
+                                "that frame and says why: click on the object there and track again to go on.  The "
+                                "key T over the video does the same; Undo takes each run back."));
   VideoInput& in = video_input();
   auto previous = in.key_press;
   in.key_press = [previous](QKeyEvent* e) {
