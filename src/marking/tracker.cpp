@@ -783,17 +783,16 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
   d_->path.push_back(at);
   d_->keep_before(image, at);
   // The marks before are gone on from only where they lead to the start as the motion
-  // they show would (within the object's size and a quarter of their last step, half
-  // what a later step may stray): marks of another point, or clicks that jump about,
-  // would lead the first steps astray.
+  // they show would (within 4 pixels, a click's care, and a quarter of their last
+  // step): marks of another point, or clicks that jump about (a point going round a
+  // spinning rim), would lead the first steps astray.
   if (before.size() >= 2) {
     const std::vector<PixelPoint> last(before.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(before.size(), 4)),
                                        before.end());
     const PixelPoint expected = predict_next(last);
     const PixelPoint& a = last.back();
     const PixelPoint& b = last[last.size() - 2];
-    const double size = d_->object > 0 ? d_->object : 0.5 * d_->radius;
-    const double allowed = std::max(4.0, size) + 0.25 * std::hypot(a.x - b.x, a.y - b.y);
+    const double allowed = 4 + 0.25 * std::hypot(a.x - b.x, a.y - b.y);
     if (std::hypot(expected.x - at.x, expected.y - at.y) <= allowed) d_->history = last;
   }
   return true;
@@ -972,6 +971,10 @@ TrackResult Tracker::next(const GreyView& frame) {
     if (Impl::search(area, d.turns[0], here, 2, &still)) {
       const double apart = std::max(3.0, 0.5 * size);
       for (std::size_t k = 1; k < d.turns.size(); ++k) {
+        // Going on from marks before that lead to the start as their motion would,
+        // the point has not been flung round from frame to frame: only a small turn
+        // (one step of the copies, either way) is looked for, not half a turn.
+        if (!d.history.empty() && k != 1 && k != d.turns.size() - 1) continue;
         Match other;
         if (!Impl::search(area, d.turns[k], here, static_cast<int>(std::ceil(m / scale)), &other)) continue;
         if (other.best >= still.best - d.s.turn_margin &&

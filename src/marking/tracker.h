@@ -112,8 +112,10 @@ class Tracker {
   // than 8 x 8 pixels. `before`: the object's marks on the frames just before this one,
   // oldest first, one step of the run apart (a run going on after a stop, from the
   // marks already there); the first steps then predict from the motion they show as
-  // any later step does, instead of searching wide around the start. At most the last
-  // four are used; they are not part of path().
+  // any later step does, instead of searching wide around the start, and the point is
+  // taken not to have been flung round since the frame before (only a small turn is
+  // looked for). Used only where they lead to `at` within 4 pixels and a quarter of
+  // their last step; at most the last four; they are not part of path().
   bool start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before = {});
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.

@@ -231,6 +231,14 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   const TrackResult turned = u.next(view_of(bar(80)));
   EXPECT_NE(turned.status, TrackStatus::found);
   EXPECT_EQ(u.path().size(), 1u);
+  // Going on from marks before that show the end standing still, half a turn from one
+  // frame to the next is not looked for: the end is followed.
+  Tracker still;
+  ASSERT_TRUE(still.start(view_of(bar(80)), {73, 40}, {{73, 40}, {73, 40}}));
+  const TrackResult kept = still.next(view_of(bar(80)));
+  ASSERT_EQ(kept.status, TrackStatus::found);
+  EXPECT_NEAR(kept.at.x, 73, 0.2);
+  EXPECT_NEAR(kept.at.y, 40, 0.2);
 }
 
 TEST(TrackerPieces, StopsWhenTheObjectNoLongerLooksAsWhereItWasMarked) {
