@@ -40,6 +40,20 @@ QImage disk_frame(int w, int h, double cx, double cy, double r) {
   return img;
 }
 
+// Lays `over` on `f` where it is brighter: disks drawn side by side on one frame.
+void lighten(QImage& f, const QImage& over) {
+  for (int y = 0; y < f.height(); ++y)
+    for (int x = 0; x < f.width(); ++x) f.scanLine(y)[x] = std::max(f.scanLine(y)[x], over.scanLine(y)[x]);
+}
+
+// The next frame `next` must be found with the object at (x, y).
+void expect_found_at(Tracker& t, const QImage& next, double x, double y) {
+  const TrackResult r = t.next(view_of(next));
+  ASSERT_EQ(r.status, TrackStatus::found) << r.score;
+  EXPECT_NEAR(r.at.x, x, 0.2);
+  EXPECT_NEAR(r.at.y, y, 0.2);
+}
+
 }  // namespace
 
 TEST(TrackerPieces, PredictsWithConstantAcceleration) {
@@ -158,10 +172,7 @@ TEST(TrackerPieces, StopsWhereTwoLookalikesAreEquallyLikely) {
   // first was: either could be it, so no mark.
   const auto two = [](double a, double b) {
     QImage f = disk_frame(200, 80, a, 40.5, 7);
-    const QImage other = disk_frame(200, 80, b, 40.5, 7);
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 200; ++x)
-        f.scanLine(y)[x] = std::max(f.scanLine(y)[x], other.scanLine(y)[x]);
+    lighten(f, disk_frame(200, 80, b, 40.5, 7));
     return f;
   };
   Tracker t;
@@ -188,11 +199,7 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   const auto row = [](double y) {
     QImage f(200, 80, QImage::Format_Grayscale8);
     f.fill(40);
-    for (int k = 0; k < 5; ++k) {
-      const QImage d = disk_frame(200, 80, 68.5 + 16 * k, y, k == 2 ? 5 : 4.6);
-      for (int j = 0; j < 80; ++j)
-        for (int i = 0; i < 200; ++i) f.scanLine(j)[i] = std::max(f.scanLine(j)[i], d.scanLine(j)[i]);
-    }
+    for (int k = 0; k < 5; ++k) lighten(f, disk_frame(200, 80, 68.5 + 16 * k, y, k == 2 ? 5 : 4.6));
     return f;
   };
   Tracker t;
@@ -204,10 +211,7 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   // down: the one below is the object, as in any later step of a run.
   Tracker going_on;
   ASSERT_TRUE(going_on.start(view_of(row(30.5)), {100.5, 30.5}, {{100.5, 18.5}, {100.5, 24.5}}));
-  const TrackResult on = going_on.next(view_of(row(36.5)));
-  ASSERT_EQ(on.status, TrackStatus::found);
-  EXPECT_NEAR(on.at.x, 100.5, 0.2);
-  EXPECT_NEAR(on.at.y, 36.5, 0.2);
+  expect_found_at(going_on, row(36.5), 100.5, 36.5);
   EXPECT_EQ(going_on.path().size(), 2u);
   // Marks before that do not lead to the start (another point, clicks that jump
   // about) are not gone on from.
@@ -235,10 +239,7 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   // frame to the next is not looked for: the end is followed.
   Tracker still;
   ASSERT_TRUE(still.start(view_of(bar(80)), {73, 40}, {{73, 40}, {73, 40}}));
-  const TrackResult kept = still.next(view_of(bar(80)));
-  ASSERT_EQ(kept.status, TrackStatus::found);
-  EXPECT_NEAR(kept.at.x, 73, 0.2);
-  EXPECT_NEAR(kept.at.y, 40, 0.2);
+  expect_found_at(still, bar(80), 73, 40);
 }
 
 TEST(TrackerPieces, StopsWhenTheObjectNoLongerLooksAsWhereItWasMarked) {
@@ -281,11 +282,7 @@ TEST(TrackerPieces, StopsWhereTheOneFoundMayBeALookalikeGoneOn) {
   // alone, half way: the marked one moved right or the other left, nobody can tell.
   const auto disks = [](std::vector<double> xs) {
     QImage f = disk_frame(160, 80, xs[0], 40.5, 6);
-    for (std::size_t k = 1; k < xs.size(); ++k) {
-      const QImage d = disk_frame(160, 80, xs[k], 40.5, 6);
-      for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 160; ++x) f.scanLine(y)[x] = std::max(f.scanLine(y)[x], d.scanLine(y)[x]);
-    }
+    for (std::size_t k = 1; k < xs.size(); ++k) lighten(f, disk_frame(160, 80, xs[k], 40.5, 6));
     return f;
   };
   Tracker t;
@@ -296,9 +293,7 @@ TEST(TrackerPieces, StopsWhereTheOneFoundMayBeALookalikeGoneOn) {
   // One much nearer the marked one is that one.
   Tracker u;
   ASSERT_TRUE(u.start(view_of(disks({60.5, 80.5})), {60.5, 40.5}));
-  const TrackResult ok = u.next(view_of(disks({63.5})));
-  EXPECT_EQ(ok.status, TrackStatus::found);
-  EXPECT_NEAR(ok.at.x, 63.5, 0.2);
+  expect_found_at(u, disks({63.5}), 63.5, 40.5);
 }
 
 TEST(TrackerPieces, StopsWhereTheMarkLeadsBackToSomethingElse) {
@@ -310,11 +305,7 @@ TEST(TrackerPieces, StopsWhereTheMarkLeadsBackToSomethingElse) {
     QImage f = disk_frame(160, 80, spotted_x, 40.5, 6);
     for (int y = 38; y < 41; ++y)
       for (int x = 0; x < 3; ++x) f.scanLine(y)[static_cast<int>(spotted_x) + 1 + x] = 60;
-    if (marked) {
-      const QImage d = disk_frame(160, 80, 60.5, 40.5, 6);
-      for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 160; ++x) f.scanLine(y)[x] = std::max(f.scanLine(y)[x], d.scanLine(y)[x]);
-    }
+    if (marked) lighten(f, disk_frame(160, 80, 60.5, 40.5, 6));
     return f;
   };
   Tracker t;
