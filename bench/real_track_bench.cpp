@@ -208,7 +208,8 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 // The targets the tracker reaches today, which --check holds it to; the rest are open
 // work, reported but not failed.
 bool held(const std::string& clip, const char* target) {
-  static const std::vector<std::pair<std::string, std::string>> reached = {{"cups_mjpeg", "false"}};
+  static const std::vector<std::pair<std::string, std::string>> reached = {
+      {"cups_mjpeg", "false"}, {"cups_mjpeg", "grid false"}, {"diabolo_240fps", "false"}};
   for (const auto& [c, t] : reached)
     if (c == clip && t == target) return true;
   return false;
@@ -272,7 +273,8 @@ int main(int argc, char** argv) {
       };
       const bool grid_target = r.clip == "molecule_30fps" || r.clip == "cups_mjpeg";
       const bool stop_target = starts_with(r.clip, "diabolo");
-      if (r.wrong > 0 || r.grid_false > 0) miss(held(r.clip, "false"), "false marks");
+      if (r.wrong > 0) miss(held(r.clip, "false"), "false marks");
+      if (r.grid_false > 0) miss(held(r.clip, "grid false"), "false marks from the grid's starts");
       if (grid_target && grid < 0.9) miss(held(r.clip, "grid"), "grid below 0.9");
       if (stop_target && r.stops * 20 > r.frames) miss(held(r.clip, "stops"), "more than one stop per 20 frames");
     }
