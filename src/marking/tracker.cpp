@@ -30,6 +30,24 @@ double peak_1d(double a, double b, double c) {
   return std::clamp(0.5 * (a - c) / den, -0.5, 0.5);
 }
 
+// The median of `v` (the upper one of an even count); reorders `v`.
+int median_of(std::vector<int>& v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The grey levels of the pixels whose centres lie from `from` to `to` pixels from `c`.
+std::vector<int> levels_within(const cv::Mat& frame, PixelPoint c, double from, double to) {
+  std::vector<int> v;
+  for (int y = static_cast<int>(std::floor(c.y - to)); y <= static_cast<int>(std::ceil(c.y + to)); ++y)
+    for (int x = static_cast<int>(std::floor(c.x - to)); x <= static_cast<int>(std::ceil(c.x + to)); ++x) {
+      const double d = std::hypot(x + 0.5 - c.x, y + 0.5 - c.y);
+      if (x >= 0 && y >= 0 && x < frame.cols && y < frame.rows && d >= from && d <= to)
+        v.push_back(frame.at<std::uint8_t>(y, x));
+    }
+  return v;
+}
+
 // The radius of the object under `at`: along 32 rays from it, the distance where the
 // grey level has gone half way from the level at `at` to the most different level
 // within `reach` pixels; the median over the rays that see an edge. 0 when fewer than
@@ -239,16 +257,12 @@ double object_contrast(const GreyView& view, PixelPoint at) {
       else if (d >= r + 1.5 && d <= r + 4) ring.push_back(v);
     }
   if (inner.empty() || ring.size() < 8) return 0;
-  const auto median = [](std::vector<int>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  const int around = median(ring);
-  const int step = std::abs(median(inner) - around);
+  const int around = median_of(ring);
+  const int step = std::abs(median_of(inner) - around);
   if (step < 20) return 0;
   // Against how much the surroundings vary themselves (texture, noise).
   for (int& v : ring) v = std::abs(v - around);
-  return step / (2.0 + median(ring));
+  return step / (2.0 + median_of(ring));
 }
 
 }  // namespace
@@ -262,26 +276,19 @@ namespace {
 // click on a plain ball means the ball; a click on a mark of its own (a cup's bottom,
 // a spot) means that mark.
 bool plain_at(const cv::Mat& frame, PixelPoint centre, double r, PixelPoint click) {
-  std::vector<int> middle, ring, here;
-  const int reach = static_cast<int>(std::ceil(r + 4));
-  const int cx = static_cast<int>(std::floor(centre.x)), cy = static_cast<int>(std::floor(centre.y));
+  std::vector<int> middle = levels_within(frame, centre, 0, 0.5 * r);
+  std::vector<int> ring = levels_within(frame, centre, r + 1.5, r + 4);
+  std::vector<int> here;
   const double near = std::max(2.0, r / 3);
-  for (int y = cy - reach; y <= cy + reach; ++y)
-    for (int x = cx - reach; x <= cx + reach; ++x) {
-      if (x < 0 || y < 0 || x >= frame.cols || y >= frame.rows) continue;
-      const double d = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y);
-      const int v = frame.at<std::uint8_t>(y, x);
-      if (d <= 0.5 * r) middle.push_back(v);
-      else if (d >= r + 1.5 && d <= r + 4) ring.push_back(v);
-      if (d <= r - 1.5 && std::hypot(x + 0.5 - click.x, y + 0.5 - click.y) <= near) here.push_back(v);
-    }
+  for (int y = static_cast<int>(std::floor(click.y - near)); y <= static_cast<int>(std::ceil(click.y + near)); ++y)
+    for (int x = static_cast<int>(std::floor(click.x - near)); x <= static_cast<int>(std::ceil(click.x + near)); ++x)
+      if (x >= 0 && y >= 0 && x < frame.cols && y < frame.rows &&
+          std::hypot(x + 0.5 - click.x, y + 0.5 - click.y) <= near &&
+          std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) <= r - 1.5)
+        here.push_back(frame.at<std::uint8_t>(y, x));
   if (middle.size() < 5 || ring.size() < 8 || here.size() < 5) return false;
-  const auto median = [](std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  const int step = std::abs(median(middle) - median(ring));
-  const int level = median(here);
+  const int step = std::abs(median_of(middle) - median_of(ring));
+  const int level = median_of(here);
   double stray = 0;
   for (int v : here) stray += std::abs(v - level);
   return stray / static_cast<double>(here.size()) <= std::max(4.0, step / 12.0);
@@ -299,10 +306,6 @@ struct Blob {
 std::optional<Blob> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
   PixelPoint c = at;
   double roundness = 0;
-  const auto median = [](std::vector<int>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
   const int reach = static_cast<int>(std::ceil(r + 5));
   std::vector<int> inner, ring;
   for (int round = 0; round < 30; ++round) {
@@ -318,7 +321,7 @@ std::optional<Blob> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
         else if (d >= r + 2 && d <= r + 5) ring.push_back(v);
       }
     if (inner.empty() || ring.size() < 8) return std::nullopt;
-    const double level = median(inner), around = median(ring);
+    const double level = median_of(inner), around = median_of(ring);
     if (std::abs(level - around) < 12) return std::nullopt;
     double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (int y = cy - reach; y <= cy + reach; ++y)
@@ -363,16 +366,8 @@ std::optional<Blob> blob_centre(const cv::Mat& frame, PixelPoint at, double r) {
 // shape, means the point clicked.
 bool means_centre(const cv::Mat& frame, PixelPoint at, PixelPoint centre, double r) {
   const auto median_within = [&](PixelPoint c, double from, double to) {
-    std::vector<int> v;
-    for (int y = static_cast<int>(std::floor(c.y - to)); y <= static_cast<int>(std::ceil(c.y + to)); ++y)
-      for (int x = static_cast<int>(std::floor(c.x - to)); x <= static_cast<int>(std::ceil(c.x + to)); ++x) {
-        const double d = std::hypot(x + 0.5 - c.x, y + 0.5 - c.y);
-        if (x >= 0 && y >= 0 && x < frame.cols && y < frame.rows && d >= from && d <= to)
-          v.push_back(frame.at<std::uint8_t>(y, x));
-      }
-    if (v.empty()) return -1;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+    std::vector<int> v = levels_within(frame, c, from, to);
+    return v.empty() ? -1 : median_of(v);
   };
   const int level = median_within(centre, 0, std::max(1.0, 0.6 * r));
   const int around = median_within(centre, r + 2, r + 5);
@@ -552,6 +547,9 @@ struct Tracker::Impl {
     return out;
   }
   std::size_t known() const { return history.size() + path.size(); }
+  // The object's size for telling another place from the object's own: its radius
+  // where one stood out at the start, else half the template's.
+  double size() const { return object > 0 ? object : 0.5 * radius; }
   // The part of the frame last tracked around its mark, and where it lies in the
   // frame: each new mark must lead back there (see next()).
   cv::Mat before;
@@ -588,12 +586,6 @@ struct Tracker::Impl {
     }
     std::sort(out.begin(), out.end(), [](const Runner& a, const Runner& b) { return a.score > b.score; });
     return out;
-  }
-  // The best score of a peak of its own at least `apart` from the best one, and
-  // where it puts the object; score -1 when there is none.
-  static Runner runner_up(const Match& m, const Template& t, double apart) {
-    const auto all = peaks(m, t, apart, -1);
-    return all.empty() ? Runner{} : all.front();
   }
 
   Template cut(const cv::Mat& frame, PixelPoint at) const {
@@ -772,10 +764,9 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
   // The lookalikes around the start, as far as the first step searches.
   d_->alikes.clear();
   {
-    const double size = d_->object > 0 ? d_->object : 0.5 * d_->radius;
     Match self;
     if (Impl::search(image, d_->first, at, 3 * d_->margin, &self))
-      for (const Impl::Runner& o : Impl::peaks(self, d_->first, std::max(2.0, size), s.stop_score)) {
+      for (const Impl::Runner& o : Impl::peaks(self, d_->first, std::max(2.0, d_->size()), s.stop_score)) {
         if (d_->alikes.size() == 16) break;
         d_->alikes.push_back(o);
       }
@@ -859,10 +850,15 @@ TrackResult Tracker::next(const GreyView& frame) {
   }
   // Another object of the same looks (or the same object's other side) scoring about
   // as well leaves the choice to chance.
-  const double size = d.object > 0 ? d.object : 0.5 * d.radius;
+  const double size = d.size();
   const double apart = std::max(2.0, size);
-  const std::vector<Impl::Runner> others = Impl::peaks(found, d.current, apart, std::min(d.s.stop_score, found.best - 2.5 * d.s.unique_margin));
-  result.runner_up = others.empty() ? Impl::runner_up(found, d.current, apart).score : others.front().score;
+  // Every peak of its own away from the best, best first; `others` those that may be a
+  // rival or a lookalike to remember.
+  std::vector<Impl::Runner> others = Impl::peaks(found, d.current, apart, -1);
+  if (!others.empty()) result.runner_up = others.front().score;
+  const double lowest = std::min(d.s.stop_score, found.best - 2.5 * d.s.unique_margin);
+  others.erase(std::find_if(others.begin(), others.end(), [&](const Impl::Runner& o) { return o.score < lowest; }),
+               others.end());
   // A runner-up clearly further from where the motion leads than the best is another
   // object beside the path, not a rival.
   // Without a speed yet (the first two steps) where the motion leads tells nothing,
