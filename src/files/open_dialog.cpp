@@ -247,8 +247,11 @@ void PhysicsFileOpen::enter_data_stage() {
   set_control_geometry(file2, 120, 120, 2880, 2280);
   state.last_open_directory = shown_directory(dir1);
   data_stage = true;
-  select_drive(drive1, drive_of(state.app_path));
-  show_dir(state.app_path);
+  // Where Save put the video's data: under a name of the student's own beside the
+  // video, else the default data file in the program's folder.
+  const QString data_dir = state.settings.allow_any_data_file_name ? data_file_folder() : state.app_path;
+  select_drive(drive1, drive_of(data_dir));
+  show_dir(data_dir);
   check1->setVisible(false);
   if (QWidget* frame = parentWidget()) frame->raise();
   raise();

@@ -113,6 +113,13 @@ VideoNames derive_video_names(const QString& video_path, const QString& app_path
 
 QString caption_for_video(const QString& video_name) { return QStringLiteral("Zelvan-Kinetics-") + video_name; }
 
+QString data_file_folder() {
+  const QFileInfo video(state.video_file);
+  const QFileInfo folder(video.absolutePath());
+  if (!state.video_file.isEmpty() && folder.isDir() && folder.isWritable()) return folder.absoluteFilePath();
+  return state.app_path;
+}
+
 void close_previous_experiment() {
   request_stop_of_running_loops();
   close_exp_parameters();

@@ -29,6 +29,12 @@ VideoNames derive_video_names(const QString& video_path, const QString& app_path
 // The main-window caption for a video name ("Zelvan-Kinetics-" + name).
 QString caption_for_video(const QString& video_name);
 
+// Where a data file of the open video is saved under a name of the student's own and
+// looked for first when the video is opened again with its data: the video's folder,
+// where a student looks for the data beside the video; the program's folder when the
+// video's cannot be written (a CD, a shared folder).
+QString data_file_folder();
+
 // Opens state.command_line_file (the command line, the browser's video links): the
 // experiment is reset, the names set (data_file_path too, as the open dialog does), the temporary
 // copy made in browser mode with copy_to_temp_automatic, the parameters read from

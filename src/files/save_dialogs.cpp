@@ -176,21 +176,12 @@ class DataSaveAs : public ChildDialog {
     on_unload = [] { redraw_video_with_marks(); };
 
     file_name_ = state.video_name + QStringLiteral(".dat");
-    show_dir(start_directory());
+    show_dir(data_file_folder());
     const double width = 6000, height = 4000;
     place(centred_left(width), centred_top(height), width, height);
   }
 
  private:
-  // The video's folder, where a student looks for the data beside the video; the
-  // program's folder when the video's cannot be written (a CD, a shared folder).
-  static QString start_directory() {
-    const QFileInfo video(state.video_file);
-    const QFileInfo folder(video.absolutePath());
-    if (!state.video_file.isEmpty() && folder.isDir() && folder.isWritable()) return folder.absoluteFilePath();
-    return state.app_path;
-  }
-
   void show_dir(const QString& dir) {
     QDir().mkpath(dir);
     if (!show_directory(dir1_, dir)) return;

@@ -285,6 +285,36 @@ class OpeningTest : public QObject {
     QVERIFY(!physics_file_open_loaded());
   }
 
+  // With data files saved under the student's own names (beside the video), opening
+  // the video again with its data lists the data files beside it; with the default
+  // data file, those of the program's folder.
+  void retrievingLooksWhereSaveWrote() {
+    state.settings.allow_data_retrieval = true;
+    for (const bool own_names : {true, false}) {
+      const QString path = clip_copy(BALL, QStringLiteral("beside.avi"));
+      const QString beside = QDir(QFileInfo(path).path()).filePath(QStringLiteral("beside run.dat"));
+      const QString by_default = QDir(app_dir_.path()).filePath(QStringLiteral("default.dat"));
+      QVERIFY(test::write_bytes(beside, "x"));
+      QVERIFY(test::write_bytes(by_default, "x"));
+      state.settings.allow_any_data_file_name = own_names;
+      state.last_open_directory = QFileInfo(path).path();
+      show_physics_file_open();
+      qobject_cast<QCheckBox*>(find_control(OPEN, QStringLiteral("Check1")))->setChecked(true);
+      select_entry(QStringLiteral("File1"), QStringLiteral("beside.avi"));
+      sp().answers.push_back(Answer::Ok);
+      click(OPEN, QStringLiteral("Command1"));
+      QVERIFY(physics_file_open_loaded());
+      QVERIFY2(list_entries(QStringLiteral("File2")).contains(own_names ? QStringLiteral("beside run.dat")
+                                                                         : QStringLiteral("default.dat")),
+               qPrintable(list_entries(QStringLiteral("File2")).join(QLatin1Char(','))));
+      click(OPEN, QStringLiteral("Command2"));
+      unload_video_window();
+      reset_experiment();
+      QFile::remove(beside);
+      QFile::remove(by_default);
+    }
+  }
+
   void roundTripThroughTheDialogs() {
     const QString path = clip_copy(BALL, QStringLiteral("round trip.avi"));
     state.last_open_directory = QFileInfo(path).path();
