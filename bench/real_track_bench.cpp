@@ -59,17 +59,26 @@ GreyView view_of(const QImage& g) {
 
 // The three grey images of the current frame, each made once for every run that
 // reads it.
+const GreyChannel kChannels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
+
 struct Greys {
   FfmpegDecoder* dec = nullptr;
   mutable QImage image[3];
   mutable bool made[3] = {};
   mutable double seconds = 0;
+  int frame = 0;
   void reset() { made[0] = made[1] = made[2] = false; }
   const QImage& of(std::size_t c) const;
+  // Channel `c` of the frame before (decoded again; the current frame's images stay).
+  QImage previous(std::size_t c) const {
+    QImage out;
+    if (frame < 1 || !dec->seek(frame - 1)) return out;
+    dec->current_grey(out, kChannels[c]);
+    dec->seek(frame);
+    return out;
+  }
   std::vector<GreyView> views() const { return {view_of(of(0)), view_of(of(1)), view_of(of(2))}; }
 };
-
-const GreyChannel kChannels[] = {GreyChannel::luma, GreyChannel::blue_difference, GreyChannel::red_difference};
 
 const QImage& Greys::of(std::size_t c) const {
   if (!made[c]) {
@@ -106,6 +115,16 @@ struct Run {
     }
     written[frame] = at;
     running = tracker.start(view_of(g.of(channel)), at, before);
+    if (running && !before.empty()) {
+      const QImage previous = g.previous(channel);
+      const TrackStatus why = tracker.check_before(view_of(previous));
+      if (why != TrackStatus::found) {
+        running = false;
+        ++stops;
+        if (trace) std::fprintf(stderr, "start %.2f %.2f refused (%d)\n", at.x, at.y, int(why));
+        return;
+      }
+    }
     if (trace && running)
       std::fprintf(stderr, "start %.2f %.2f -> %.2f %.2f channel %zu radius %d\n", at.x, at.y, tracker.path()[0].x,
                    tracker.path()[0].y, channel, tracker.template_radius());
@@ -165,6 +184,7 @@ Row bench_track(const QString& video, const bench::PersonTrack& person, int grid
   const auto load = [&](int frame) {
     const auto t0 = Clock::now();
     dec->seek(frame);
+    g.frame = frame;
     g.reset();
     decode_s += seconds_since(t0);
   };

@@ -450,6 +450,9 @@ std::string track_stop_message(TrackStatus status, int frame) {
       return at + "the object no longer looks as it did where it was marked (it turned or changed shape).";
     case TrackStatus::off_course:
       return at + "the best match lies off the object's path (a sudden turn, or something else that looks like it).";
+    case TrackStatus::unlike_before:
+      return at + "the point clicked does not move with the picture as the marks before it do (a point going "
+                  "round on a turning object, or another point than the one marked before).";
     case TrackStatus::found:
       break;
   }
@@ -536,6 +539,11 @@ struct Tracker::Impl {
   // The object's marks on the frames just before the start (oldest first), which the
   // prediction goes on from; at most four.
   std::vector<PixelPoint> history;
+  // The last of the marks before the start, whether or not they lead to it, and how
+  // far from it a mark of the object meant may lie (a click's care, more where the
+  // start moved to the centre of a plain round object: any point near it means it).
+  std::optional<PixelPoint> last_before;
+  double care = 4;
   // The last positions the motion is predicted from: the history, then the path.
   std::vector<PixelPoint> recent() const {
     std::vector<PixelPoint> out;
@@ -653,9 +661,11 @@ int Tracker::template_radius() const { return d_->radius; }
 bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before) {
   d_->path.clear();
   d_->history.clear();
+  d_->last_before.reset();
   if (!usable(frame) || !inside(frame, at)) return false;
   const TrackerSettings& s = d_->s;
   const cv::Mat image = wrap(frame);
+  const PixelPoint clicked = at;
   const int shorter = std::min(frame.width, frame.height);
   d_->mask.release();
   d_->refreshed = false;
@@ -777,6 +787,10 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
   // they show would (within 4 pixels, a click's care, and a quarter of their last
   // step): marks of another point, or clicks that jump about (a point going round a
   // spinning rim), would lead the first steps astray.
+  if (!before.empty()) {
+    d_->last_before = before.back();
+    d_->care = 4 + (d_->object > 0 && (clicked.x != at.x || clicked.y != at.y) ? 0.5 * d_->object : 0);
+  }
   if (before.size() >= 2) {
     const std::vector<PixelPoint> last(before.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(before.size(), 4)),
                                        before.end());
@@ -787,6 +801,31 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
     if (std::hypot(expected.x - at.x, expected.y - at.y) <= allowed) d_->history = last;
   }
   return true;
+}
+
+TrackStatus Tracker::check_before(const GreyView& previous) const {
+  const Impl& d = *d_;
+  if (!started() || !d.last_before || !usable(previous) || !inside(previous, *d.last_before) || d.before.empty())
+    return TrackStatus::found;
+  const cv::Mat image = wrap(previous);
+  const PixelPoint was = *d.last_before, here = d.path.front();
+  // As far as the first steps search, and as far again as the click lies from the mark
+  // before (the other may lie that far beyond it).
+  const int reach = 2 * d.margin + static_cast<int>(std::ceil(std::hypot(here.x - was.x, here.y - was.y)));
+  // Whether `t`, looked for in `frame` around `p`, is found within a click's care of
+  // `p` or fits there about as well as anywhere (or is not found at all).
+  const auto leads_to = [&](const cv::Mat& frame, const Template& t, PixelPoint p) {
+    Match best, there;
+    if (!Impl::search(frame, t, p, reach, &best) || best.best < d.s.stop_score) return true;
+    if (std::hypot(best.at.x - p.x, best.at.y - p.y) <= d.care) return true;
+    return Impl::search(frame, t, p, 2, &there) && there.best >= best.best - d.s.before_margin;
+  };
+  // Back: the point clicked in the frame before; forth: the point marked there in this
+  // frame. Only where both disagree (alike objects side by side, blurred differently
+  // from frame to frame, may confuse one of them).
+  if (leads_to(image, d.first, was)) return TrackStatus::found;
+  if (leads_to(d.before, d.cut(image, was), {here.x - d.before_at.x, here.y - d.before_at.y})) return TrackStatus::found;
+  return TrackStatus::unlike_before;
 }
 
 PixelRect Tracker::next_reach() const {

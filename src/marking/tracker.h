@@ -66,6 +66,11 @@ struct TrackerSettings {
   // looks as the marked one did, and tracking stops there.
   double back_error = 2;
   double stale_score = 0.9;
+  // Going on from marks before (check_before): the point clicked, looked for in the
+  // frame of the last of them, may fit best elsewhere (alike objects side by side,
+  // blurred differently from frame to frame) as long as it fits at that mark within
+  // this much of its best.
+  double before_margin = 0.15;
 };
 
 // Columns x .. x + width - 1 and rows y .. y + height - 1 of a frame; may reach past
@@ -84,6 +89,7 @@ enum class TrackStatus {
   ambiguous,  // another place, away from the best, matches about as well
   off_course, // the best match lies far from where the motion so far leads
   changed,    // the object no longer looks as where it was first marked
+  unlike_before,  // the point clicked does not move as the marks before it (check_before)
 };
 
 // What a candidate mark rests on; a mark is written only when all three are good.
@@ -117,6 +123,16 @@ class Tracker {
   // looked for). Used only where they lead to `at` within 4 pixels and a quarter of
   // their last step; at most the last four; they are not part of path().
   bool start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before = {});
+  // After a start with marks before: whether they and the point clicked are one
+  // point as the picture moves. What the start shows is looked for in `previous` (the
+  // frame of the last of those marks) and what that mark shows in this frame. found
+  // where either leads within a click's care of the other mark, or fits there within
+  // `before_margin` of its best, or is not found at all; unlike_before where both
+  // clearly lead elsewhere: the point clicked is another than the one marked before,
+  // or a point going round on a turning object whose turning the picture does not
+  // show (a spot on the rim of a spinning cup), and marks from it would not go on
+  // from the marks before. found also without marks before.
+  TrackStatus check_before(const GreyView& previous) const;
   // Finds the object in the next frame of the run (frames equally spaced in time).
   // After a result other than found the tracker stays where it was.
   TrackResult next(const GreyView& frame);

@@ -19,6 +19,9 @@ class FfmpegVideoBackend : public VideoBackend {
   QImage current_grey(const std::string& alias, GreyChannel channel, const QRect& region) override {
     return video_device_current_grey(alias, channel, region);
   }
+  QImage grey_of_frame(const std::string& alias, int frame, GreyChannel channel) override {
+    return video_device_grey_of_frame(alias, frame, channel);
+  }
   std::optional<QTransform> frame_to_window(const std::string& alias) override {
     return video_device_frame_to_window(alias);
   }

@@ -38,6 +38,9 @@ class VideoBackend {
                               const QRect& = QRect()) {
     return grey_of(current_image(alias), channel);
   }
+  // Frame `frame` of the file as current_grey makes the current one, which stays
+  // current; null where the device cannot give it. By default none.
+  virtual QImage grey_of_frame(const std::string&, int, GreyChannel = GreyChannel::luma) { return QImage(); }
   // Frame pixels to window pixels (see video_device_frame_to_window); by default none.
   virtual std::optional<QTransform> frame_to_window(const std::string&) { return std::nullopt; }
   virtual std::vector<double> frame_times(const std::string& alias) = 0;

@@ -73,6 +73,10 @@ QImage video_device_current_image(const std::string& alias);
 // With a `region`, only that part need be made (see FfmpegDecoder::current_grey).
 QImage video_device_current_grey(const std::string& alias, GreyChannel channel = GreyChannel::luma,
                                  const QRect& region = QRect());
+// Frame `frame` of `alias` as current_grey gives the current one; the current frame
+// stays (a frame decoded a moment ago comes from the cache). Null when not open or
+// out of range.
+QImage video_device_grey_of_frame(const std::string& alias, int frame, GreyChannel channel = GreyChannel::luma);
 // Where frame pixels (display size, as current_grey gives them) are drawn in the
 // attached window's pixels, following the source and destination rectangles; nullopt
 // when the alias is not open or has no window.

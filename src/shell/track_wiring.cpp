@@ -108,6 +108,20 @@ int track_marked_object() {
     refuse(QStringLiteral("The mark on this frame lies outside the picture; it cannot be tracked."));
     return 0;
   }
+  // The point clicked must go on from the marks before as the picture moves: a spot
+  // going round on a spinning object, which the picture does not show turning, would
+  // be followed as the object moves, not as the spot does.
+  if (!before.empty()) {
+    const int back = std::max(1, static_cast<int>(std::floor(state.params.frame_step + 0.5)));
+    const TrackStatus why =
+        tracker.check_before(view_of(device.grey_of_frame(device_alias, state.current_frame - back, channel)));
+    if (why != TrackStatus::found) {
+      message_box(QString::fromStdString(track_stop_message(why, state.current_frame)) +
+                  QStringLiteral("  Mark this frame by hand, or click on the point marked on the frames before, "
+                                 "then press T."));
+      return 0;
+    }
+  }
   if (first == state.point_count) return 0;
 
   begin_mark_step();

@@ -211,6 +211,7 @@ TEST(TrackerPieces, StopsWhereNeighboursOrTheObjectTurnedLeaveTheMarkInDoubt) {
   // down: the one below is the object, as in any later step of a run.
   Tracker going_on;
   ASSERT_TRUE(going_on.start(view_of(row(30.5)), {100.5, 30.5}, {{100.5, 18.5}, {100.5, 24.5}}));
+  EXPECT_EQ(going_on.check_before(view_of(row(24.5))), TrackStatus::found);
   expect_found_at(going_on, row(36.5), 100.5, 36.5);
   EXPECT_EQ(going_on.path().size(), 2u);
   // Marks before that do not lead to the start (another point, clicks that jump
@@ -320,6 +321,42 @@ TEST(TrackerPieces, StopsWhereTheMarkLeadsBackToSomethingElse) {
   const TrackResult ok = u.next(view_of(scene(true, 140.5)));
   EXPECT_EQ(ok.status, TrackStatus::found);
   EXPECT_LT(ok.back_error, 0.5);
+}
+
+TEST(TrackerPieces, GoesOnOnlyFromMarksOfThePointClicked) {
+  // A rod with a knob at its left end, moving 4 pixels a frame to the right. The knob
+  // marked on the frame before and clicked now: one point, gone on from. The plain end
+  // marked before and the knob clicked now (a spot going round on a spinning object,
+  // which the picture does not show turning): the marks would jump, tracking refuses
+  // to go on.
+  const auto rod = [](double left) {
+    QImage f(200, 80, QImage::Format_Grayscale8);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const double px = x + 0.5, py = y + 0.5;
+        const bool in = (px >= left && px < left + 36 && std::abs(py - 40) < 3) || std::hypot(px - left, py - 40) < 7;
+        f.scanLine(y)[x] = static_cast<uchar>(in ? 200 : 40 + 10 * ((x / 3 + y / 5) % 2));
+      }
+    return f;
+  };
+  const QImage before = rod(60), now = rod(64);
+  Tracker same;
+  ASSERT_TRUE(same.start(view_of(now), {64, 40}, {{56, 40}, {60, 40}}));
+  EXPECT_EQ(same.check_before(view_of(before)), TrackStatus::found);
+  // A click two pixels off the mark before is within a click's care.
+  Tracker near;
+  ASSERT_TRUE(near.start(view_of(now), {66, 41}, {{56, 40}, {60, 40}}));
+  EXPECT_EQ(near.check_before(view_of(before)), TrackStatus::found);
+  Tracker round;
+  ASSERT_TRUE(round.start(view_of(now), {64, 40}, {{92, 40}, {94, 40}}));
+  EXPECT_EQ(round.check_before(view_of(before)), TrackStatus::unlike_before);
+  EXPECT_EQ(track_stop_message(TrackStatus::unlike_before, 7),
+            "Tracking stopped at frame 7: the point clicked does not move with the picture as the marks before it "
+            "do (a point going round on a turning object, or another point than the one marked before).");
+  // Without marks before there is nothing to check.
+  Tracker bare;
+  ASSERT_TRUE(bare.start(view_of(now), {64, 40}));
+  EXPECT_EQ(bare.check_before(view_of(before)), TrackStatus::found);
 }
 
 TEST(TrackerPieces, PicksTheChannelWhereTheObjectStandsOut) {

@@ -14,6 +14,7 @@
 #include "support/ground_truth.h"
 #include "support/test_support.h"
 #include "support/video_screen.h"
+#include "video/navigation.h"
 #include "video/video_window.h"
 
 #include <QAction>
@@ -185,6 +186,47 @@ class TrackTest : public QObject {
     // Undo takes back this run alone, the first run's marks stay.
     QVERIFY(undo_marks());
     QCOMPARE(state.x1_values[1], second_x);
+  }
+
+  void doesNotGoOnFromMarksOfAnotherPoint() {
+    // The frame before marked on the background beside the ball, the ball clicked on
+    // this one: the marks would jump from one point to another, so T refuses and says
+    // why, marking nothing; the frame stays.
+    open_and_mark_first();
+    step_forward();
+    update_data_index();
+    test::click(video_window(), on_screen(truth_, truth_.frames[1].object[0], shown_) + QPointF(-40, 0),
+                Qt::LeftButton);
+    step_forward();
+    update_data_index();
+    test::click(video_window(), on_screen(truth_, truth_.frames[2].object[0], shown_), Qt::LeftButton);
+    QCOMPARE(state.data_index, 2);
+    QVERIFY(state.x1_values[1] != UNMARKED && state.x1_values[2] != UNMARKED);
+    checkpoint_marks();
+    const std::size_t steps_before = mark_history().undo_count();
+    {
+      ScopedScriptedPrompts script;
+      QTest::keyClick(video_window(), Qt::Key_T);
+      QCOMPARE(script->shown.size(), std::size_t(1));
+      QVERIFY2(script->shown[0].text.startsWith(QStringLiteral(
+                   "Tracking stopped at frame 2: the point clicked does not move with the picture as the marks "
+                   "before it do")) &&
+                   script->shown[0].text.endsWith(QStringLiteral("then press T.")),
+               qPrintable(script->shown[0].text));
+    }
+    QCOMPARE(state.current_frame, 2);
+    QCOMPARE(state.x1_values[3], float(UNMARKED));
+    QCOMPARE(mark_history().undo_count(), steps_before);
+    // The frame before marked on the ball: T goes on.
+    step_back();
+    update_data_index();
+    test::click(video_window(), on_screen(truth_, truth_.frames[1].object[0], shown_), Qt::LeftButton);
+    step_forward();
+    update_data_index();
+    ScopedScriptedPrompts script;
+    QTest::keyClick(video_window(), Qt::Key_T);
+    QVERIFY2(script->shown.empty(), script->shown.empty() ? "" : qPrintable(script->shown[0].text));
+    QCOMPARE(state.current_frame, 39);
   }
 
   void aFrameWithoutAMarkIsRefused() {
