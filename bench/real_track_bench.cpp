@@ -7,7 +7,9 @@
 // - a student run: tracking starts at the person's first mark; wherever it stops, the
 //   student clicks the person's mark of that frame and tracking goes on from there,
 //   from the motion of the marks just before as in the program (with no mark of the
-//   person there, from the next frame that has one);
+//   person there, from the next frame that has one); a start the tracker refuses (the
+//   click and the marks before are not one point as the picture moves) counts as a
+//   stop, and the student goes on at the next frame;
 // - a grid of 25 starts, the person's first mark moved by -4..4 pixels each way in
 //   2-pixel steps, each tracked without help until it stops; a start "tracks right"
 //   when every mark it wrote lies within 3 pixels of the person's and it marked at
@@ -20,7 +22,8 @@
 // diabolo clips at most one stop per 20 frames. --check exits 1 when a target that was
 // reached (the list in held()) is missed again. Exits 77 when the folder is not there.
 // While working on the tracker: ZVK_TRACK_ONLY=NAME runs one clip, ZVK_TRACK_TRACE=1
-// prints each frame of the student run on standard error.
+// prints each frame of the student run on standard error, ZVK_GRID_TRACE=1 each grid
+// start's counts.
 #include "marking/tracker.h"
 #include "person_marks.h"
 #include "platform/ffmpeg_decoder.h"
@@ -216,7 +219,11 @@ Row bench_track(const QString& video, const bench::PersonTrack& person, int grid
   row.decode_ms = 1e3 * (decode_s + g.seconds) / std::max(1, row.frames + 1);
   const int grid_span = grid_last - first;
   row.grid_starts = 25;
-  for (const Run& r : grid) {
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    const Run& r = grid[k];
+    if (std::getenv("ZVK_GRID_TRACE"))
+      std::fprintf(stderr, "grid %+d %+d: marks %d right %d false %d stops %d\n", 2 * (int(k) % 5 - 2),
+                   2 * (int(k) / 5 - 2), r.marks, r.right, r.wrong, r.stops);
     row.grid_false += r.wrong;
     row.grid_right += r.wrong == 0 && r.right == r.scored && r.marks >= 0.9 * grid_span;
   }
@@ -229,7 +236,8 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 // work, reported but not failed.
 bool held(const std::string& clip, const char* target) {
   static const std::vector<std::pair<std::string, std::string>> reached = {
-      {"cups_mjpeg", "false"}, {"cups_mjpeg", "grid false"}, {"diabolo_240fps", "false"}};
+      {"cups_mjpeg", "false"},    {"cups_mjpeg", "grid false"},         {"diabolo_240fps", "false"},
+      {"diabolo_80fps", "false"}, {"diabolo_rotation_80fps", "false"}};
   for (const auto& [c, t] : reached)
     if (c == clip && t == target) return true;
   return false;
