@@ -117,8 +117,8 @@ int track_marked_object() {
         tracker.check_before(view_of(device.grey_of_frame(device_alias, state.current_frame - back, channel)));
     if (why != TrackStatus::found) {
       message_box(QString::fromStdString(track_stop_message(why, state.current_frame)) +
-                  QStringLiteral("  Mark this frame by hand, or click on the point marked on the frames before, "
-                                 "then press T."));
+                  QStringLiteral("  The mark on this frame stays: go on by hand, or click on the point marked "
+                                 "on the frames before and press T."));
       return 0;
     }
   }
@@ -179,7 +179,9 @@ void install_tracking() {
                  QStringLiteral("Mark the object once on the current frame, then use this menu item: the program "
                                 "follows it through the rest of the analysed frames and marks every step as if you "
                                 "had clicked on it.  Where it cannot follow the object with confidence it stops on "
-                                "that frame and says why: click on the object there and track again to go on.  The "
+                                "that frame and says why: click on the object there and track again to go on.  It "
+                                "does not go on from marks before that are not the point clicked as the picture "
+                                "moves (a spot going round on a spinning object).  The "
                                 "key T over the video does the same; Undo takes each run back."));
   VideoInput& in = video_input();
   auto previous = in.key_press;

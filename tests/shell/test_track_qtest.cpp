@@ -211,7 +211,8 @@ class TrackTest : public QObject {
       QVERIFY2(script->shown[0].text.startsWith(QStringLiteral(
                    "Tracking stopped at frame 2: the point clicked does not move with the picture as the marks "
                    "before it do")) &&
-                   script->shown[0].text.endsWith(QStringLiteral("then press T.")),
+                   script->shown[0].text.endsWith(QStringLiteral("The mark on this frame stays: go on by hand, or click on the "
+                                                                  "point marked on the frames before and press T.")),
                qPrintable(script->shown[0].text));
     }
     QCOMPARE(state.current_frame, 2);
