@@ -1005,6 +1005,9 @@ TrackResult Tracker::next(const GreyView& frame) {
     Match still;
     if (Impl::search(area, d.turns[0], here, 2, &still)) {
       const double apart = std::max(3.0, 0.5 * size);
+      // Going on from marks before, that small turn is one more place the point may
+      // be, as a rival is: it stops the run only where it fits within unique_margin.
+      const double turn_margin = d.history.empty() ? d.s.turn_margin : d.s.unique_margin;
       for (std::size_t k = 1; k < d.turns.size(); ++k) {
         // Going on from marks before that lead to the start as their motion would,
         // the point has not been flung round from frame to frame: only a small turn
@@ -1012,7 +1015,7 @@ TrackResult Tracker::next(const GreyView& frame) {
         if (!d.history.empty() && k != 1 && k != d.turns.size() - 1) continue;
         Match other;
         if (!Impl::search(area, d.turns[k], here, static_cast<int>(std::ceil(m / scale)), &other)) continue;
-        if (other.best >= still.best - d.s.turn_margin &&
+        if (other.best >= still.best - turn_margin &&
             scale * std::hypot(other.at.x - here.x, other.at.y - here.y) > apart) {
           result.status = TrackStatus::changed;
           return result;

@@ -49,7 +49,8 @@ struct TrackerSettings {
   // marked, and tracking stops there.
   double anchor_shift = 2;
   // The first look turned about the marked point and fitting within this much of the
-  // unturned one at another place: the point may have turned there, tracking stops.
+  // unturned one at another place: the point may have turned there, tracking stops
+  // (going on from marks before, within `unique_margin`).
   double turn_margin = 0.15;
   // A lookalike seen beside the object in the frame before (another peak of the match)
   // that matched within this much of how well the best place matches now may have
@@ -120,7 +121,8 @@ class Tracker {
   // marks already there); the first steps then predict from the motion they show as
   // any later step does, instead of searching wide around the start, and the point is
   // taken not to have been flung round since the frame before (only a small turn is
-  // looked for). Used only where they lead to `at` within 4 pixels and a quarter of
+  // looked for, and it must fit within `unique_margin` of the unturned look, as a
+  // rival must, to stop the run). Used only where they lead to `at` within 4 pixels and a quarter of
   // their last step; at most the last four; they are not part of path().
   bool start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before = {});
   // After a start with marks before: whether they and the point clicked are one
