@@ -74,6 +74,10 @@ int track_marked_object() {
     refuse(QStringLiteral("Mark the object on this frame first (left click on it), then choose Track."));
     return 0;
   }
+  if (first == state.point_count) {
+    refuse(QStringLiteral("This is the last frame of the analysed range: there is no later frame to track."));
+    return 0;
+  }
   VideoBackend& device = video_backend();
   const auto to_window = device.frame_to_window(device_alias);
   if (!to_window || !to_window->isInvertible()) return 0;
@@ -122,7 +126,6 @@ int track_marked_object() {
       return 0;
     }
   }
-  if (first == state.point_count) return 0;
 
   begin_mark_step();
   // The run starts from the centre of the object clicked: the first mark moves there.

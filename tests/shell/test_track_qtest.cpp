@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "support/video_screen.h"
 #include "video/navigation.h"
+#include "video/video_commands.h"
 #include "video/video_window.h"
 
 #include <QAction>
@@ -240,6 +241,24 @@ class TrackTest : public QObject {
              QStringLiteral("Mark the object on this frame first (left click on it), then choose Track."));
     QCOMPARE(state.current_frame, 0);
     QCOMPARE(mark_history().undo_count(), std::size_t(0));
+  }
+
+  void theLastFrameOfTheRangeIsRefused() {
+    // Marked on the last analysed frame there is nothing left to track: said, not
+    // silently ignored.
+    open_and_mark_first();
+    seek_to_frame(39);
+    update_data_index();
+    test::click(video_window(), on_screen(truth_, truth_.frames[39].object[0], shown_), Qt::LeftButton);
+    QVERIFY(state.x1_values[39] != UNMARKED);
+    const std::size_t steps_before = mark_history().undo_count();
+    ScopedScriptedPrompts script;
+    QCOMPARE(track_marked_object(), 0);
+    QCOMPARE(script->shown.size(), std::size_t(1));
+    QCOMPARE(script->shown[0].text,
+             QStringLiteral("This is the last frame of the analysed range: there is no later frame to track."));
+    QCOMPARE(state.current_frame, 39);
+    QCOMPARE(mark_history().undo_count(), steps_before);
   }
 
   void cleanupTestCase() {
