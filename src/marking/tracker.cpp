@@ -540,8 +540,7 @@ struct Tracker::Impl {
   // prediction goes on from; at most four.
   std::vector<PixelPoint> history;
   // The last of the marks before the start, whether or not they lead to it, and how
-  // far from it a mark of the object meant may lie (a click's care, more where the
-  // start moved to the centre of a plain round object: any point near it means it).
+  // far from it a mark of the object meant may lie.
   std::optional<PixelPoint> last_before;
   double care = 4;
   // The last positions the motion is predicted from: the history, then the path.
@@ -783,14 +782,16 @@ bool Tracker::start(const GreyView& frame, PixelPoint at, const std::vector<Pixe
   }
   d_->path.push_back(at);
   d_->keep_before(image, at);
-  // The marks before are gone on from only where they lead to the start as the motion
-  // they show would (within 4 pixels, a click's care, and a quarter of their last
-  // step): marks of another point, or clicks that jump about (a point going round a
-  // spinning rim), would lead the first steps astray.
+  // The last mark before, for check_before: a click's care from it, more where the
+  // start moved to the centre of a plain round object (any point near it means it).
   if (!before.empty()) {
     d_->last_before = before.back();
     d_->care = 4 + (d_->object > 0 && (clicked.x != at.x || clicked.y != at.y) ? 0.5 * d_->object : 0);
   }
+  // The marks before are gone on from only where they lead to the start as the motion
+  // they show would (within 4 pixels, a click's care, and a quarter of their last
+  // step): marks of another point, or clicks that jump about (a point going round a
+  // spinning rim), would lead the first steps astray.
   if (before.size() >= 2) {
     const std::vector<PixelPoint> last(before.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(before.size(), 4)),
                                        before.end());

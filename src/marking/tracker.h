@@ -122,8 +122,9 @@ class Tracker {
   // any later step does, instead of searching wide around the start, and the point is
   // taken not to have been flung round since the frame before (only a small turn is
   // looked for, and it must fit within `unique_margin` of the unturned look, as a
-  // rival must, to stop the run). Used only where they lead to `at` within 4 pixels and a quarter of
-  // their last step; at most the last four; they are not part of path().
+  // rival must, to stop the run). Used only where they lead to `at` within 4 pixels
+  // and a quarter of their last step; at most the last four; they are not part of
+  // path(). The last of them is kept for check_before in any case.
   bool start(const GreyView& frame, PixelPoint at, const std::vector<PixelPoint>& before = {});
   // After a start with marks before: whether they and the point clicked are one
   // point as the picture moves. What the start shows is looked for in `previous` (the

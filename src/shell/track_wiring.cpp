@@ -184,8 +184,8 @@ void install_tracking() {
                                 "had clicked on it.  Where it cannot follow the object with confidence it stops on "
                                 "that frame and says why: click on the object there and track again to go on.  It "
                                 "does not go on from marks before that are not the point clicked as the picture "
-                                "moves (a spot going round on a spinning object).  The "
-                                "key T over the video does the same; Undo takes each run back."));
+                                "moves (a spot going round on a spinning object).  The key T over the video does "
+                                "the same; Undo takes each run back."));
   VideoInput& in = video_input();
   auto previous = in.key_press;
   in.key_press = [previous](QKeyEvent* e) {
