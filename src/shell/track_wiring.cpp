@@ -115,10 +115,12 @@ int track_marked_object() {
   // The point clicked must go on from the marks before as the picture moves: a spot
   // going round on a spinning object, which the picture does not show turning, would
   // be followed as the object moves, not as the spot does.
-  if (!before.empty()) {
-    const int back = std::max(1, static_cast<int>(std::floor(state.params.frame_step + 0.5)));
-    const TrackStatus why =
-        tracker.check_before(view_of(device.grey_of_frame(device_alias, state.current_frame - back, channel)));
+  // The frame before is the one a step back shows (a step of 2.5 frames goes 3 at a
+  // time), when the last mark before belongs to it.
+  const double step = state.params.frame_step > 0 ? state.params.frame_step : 1;
+  const int previous = state.current_frame - std::max(1, static_cast<int>(std::floor(step + 0.5)));
+  if (!before.empty() && std::nearbyint((previous - state.params.min_frame) / step) == first - 1) {
+    const TrackStatus why = tracker.check_before(view_of(device.grey_of_frame(device_alias, previous, channel)));
     if (why != TrackStatus::found) {
       message_box(QString::fromStdString(track_stop_message(why, state.current_frame)) +
                   QStringLiteral("  The mark on this frame stays: go on by hand, or click on the point marked "
