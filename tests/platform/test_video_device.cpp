@@ -82,6 +82,22 @@ TEST_F(VideoDevice, CommandsOfTheLayerDoWhatTheySay) {
   }
 }
 
+TEST_F(VideoDevice, GreyOfAnotherFrameLeavesTheCurrentOne) {
+  // Frame 9 read while frame 12 is shown: the same grey image a step to frame 9 would
+  // give, and frame 12 stays current, picture and all. Out of range: null.
+  ASSERT_EQ(send("play physicsvideo wait from 9 to 9").code, 0);
+  const QImage nine = video_device_current_grey("physicsvideo");
+  ASSERT_EQ(send("play physicsvideo wait from 12 to 12").code, 0);
+  const QImage twelve = video_device_current_grey("physicsvideo");
+  ASSERT_NE(nine, twelve);
+  EXPECT_EQ(video_device_grey_of_frame("physicsvideo", 9), nine);
+  EXPECT_EQ(test::position(), 12);
+  EXPECT_EQ(video_device_current_grey("physicsvideo"), twelve);
+  EXPECT_TRUE(video_device_grey_of_frame("physicsvideo", 40).isNull());
+  EXPECT_TRUE(video_device_grey_of_frame("physicsvideo", -1).isNull());
+  EXPECT_TRUE(video_device_grey_of_frame("nothing", 9).isNull());
+}
+
 TEST_F(VideoDevice, BadCommandsFailAndChangeNothing) {
   ASSERT_EQ(send("play physicsvideo wait from 10 to 10").code, 0);
   const char* bad[] = {
