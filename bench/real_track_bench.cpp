@@ -73,13 +73,7 @@ struct Greys {
   void reset() { made[0] = made[1] = made[2] = false; }
   const QImage& of(std::size_t c) const;
   // Channel `c` of the frame before (decoded again; the current frame's images stay).
-  QImage previous(std::size_t c) const {
-    QImage out;
-    if (frame < 1 || !dec->seek(frame - 1)) return out;
-    dec->current_grey(out, kChannels[c]);
-    dec->seek(frame);
-    return out;
-  }
+  QImage previous(std::size_t c) const { return dec->grey_of_frame(frame - 1, kChannels[c]); }
   std::vector<GreyView> views() const { return {view_of(of(0)), view_of(of(1)), view_of(of(2))}; }
 };
 

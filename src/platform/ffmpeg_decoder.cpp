@@ -883,6 +883,15 @@ void upsample_chroma(const uint8_t* plane, int stride, int width, int height, in
 
 }  // namespace
 
+QImage FfmpegDecoder::grey_of_frame(int frame, GreyChannel channel) {
+  const int current = current_frame();
+  QImage grey;
+  if (!seek(frame)) return grey;  // out of range: nothing changes
+  current_grey(grey, channel);
+  seek(current);
+  return grey;
+}
+
 void FfmpegDecoder::current_grey(QImage& into, GreyChannel channel, const QRect& region) {
   const QSize display = d_->display;
   const AVFrame* f = d_->current.get();

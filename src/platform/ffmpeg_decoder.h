@@ -111,6 +111,10 @@ class FfmpegDecoder {
   // and the rest of `into` keeps what it held: still the frame's size, so positions in
   // it stay the same (the tracker's search around the object, for speed).
   void current_grey(QImage& into, GreyChannel channel = GreyChannel::luma, const QRect& region = QRect());
+  // The whole of `frame` as current_grey makes the current one; the current frame
+  // stays (a frame decoded a moment ago comes from the cache). Null when `frame` is
+  // out of range.
+  QImage grey_of_frame(int frame, GreyChannel channel = GreyChannel::luma);
 
   // Changes the cache budget; cached frames beyond it are dropped at once.
   void set_cache_budget(std::size_t bytes);

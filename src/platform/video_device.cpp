@@ -435,13 +435,7 @@ QImage video_device_current_grey(const std::string& alias, GreyChannel channel, 
 
 QImage video_device_grey_of_frame(const std::string& alias, int frame, GreyChannel channel) {
   Device* dev = find_device(alias);
-  if (!dev || frame < 0 || frame >= dev->decoder->frame_count()) return QImage();
-  FfmpegDecoder& d = *dev->decoder;
-  const int current = d.current_frame();
-  QImage grey;
-  if (d.seek(frame)) d.current_grey(grey, channel);
-  d.seek(current);
-  return grey;
+  return dev ? dev->decoder->grey_of_frame(frame, channel) : QImage();
 }
 
 int video_device_frame_count(const std::string& alias) {

@@ -57,6 +57,19 @@ class TrackTest : public QObject {
   testgen::GroundTruth truth_;
   QSize shown_;
 
+  // Track refused on the current frame with `text` alone: nothing tracked, the frame
+  // and the undo history as they were.
+  void expect_refused(const QString& text) {
+    const int frame = state.current_frame;
+    const std::size_t steps = mark_history().undo_count();
+    ScopedScriptedPrompts script;
+    QCOMPARE(track_marked_object(), 0);
+    QCOMPARE(script->shown.size(), std::size_t(1));
+    QCOMPARE(script->shown[0].text, text);
+    QCOMPARE(state.current_frame, frame);
+    QCOMPARE(mark_history().undo_count(), steps);
+  }
+
   void open_and_mark_first() {
     ScopedScriptedPrompts script;
     QVERIFY(test::open_clip_for_marking(CLIP, *script));
@@ -234,13 +247,9 @@ class TrackTest : public QObject {
   void aFrameWithoutAMarkIsRefused() {
     ScopedScriptedPrompts open_script;
     QVERIFY(test::open_clip_for_marking(CLIP, *open_script));
-    ScopedScriptedPrompts script;
-    QCOMPARE(track_marked_object(), 0);
-    QCOMPARE(script->shown.size(), std::size_t(1));
-    QCOMPARE(script->shown[0].text,
-             QStringLiteral("Mark the object on this frame first (left click on it), then choose Track."));
     QCOMPARE(state.current_frame, 0);
     QCOMPARE(mark_history().undo_count(), std::size_t(0));
+    expect_refused(QStringLiteral("Mark the object on this frame first (left click on it), then choose Track."));
   }
 
   void theLastFrameOfTheRangeIsRefused() {
@@ -251,14 +260,8 @@ class TrackTest : public QObject {
     update_data_index();
     test::click(video_window(), on_screen(truth_, truth_.frames[39].object[0], shown_), Qt::LeftButton);
     QVERIFY(state.x1_values[39] != UNMARKED);
-    const std::size_t steps_before = mark_history().undo_count();
-    ScopedScriptedPrompts script;
-    QCOMPARE(track_marked_object(), 0);
-    QCOMPARE(script->shown.size(), std::size_t(1));
-    QCOMPARE(script->shown[0].text,
-             QStringLiteral("This is the last frame of the analysed range: there is no later frame to track."));
     QCOMPARE(state.current_frame, 39);
-    QCOMPARE(mark_history().undo_count(), steps_before);
+    expect_refused(QStringLiteral("This is the last frame of the analysed range: there is no later frame to track."));
   }
 
   void cleanupTestCase() {
