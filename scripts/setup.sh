@@ -74,6 +74,8 @@ packages+=(libjpeg-turbo-progs)
 # libzip reads the zip archives of Tracker projects (.trz); each entry's name and size
 # are checked before anything of it is written.
 packages+=(libzip-dev)
+# "Save as Image…" of the graph windows writes SVG files through Qt's SVG generator.
+packages+=(qt6-svg-dev)
 # The print test reads back the PDF the print window wrote (pdfinfo, pdftotext).
 packages+=(poppler-utils)
 # The packaging test builds the Debian package with CPack, which computes the

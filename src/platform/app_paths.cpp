@@ -84,19 +84,52 @@ static FileError write_error_of(const QSaveFile& file, const QString& path) {
              : classified;
 }
 
-WriteResult write_file_atomic(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
+AtomicFileWriter::AtomicFileWriter(const QString& path) : path_(path), file_(std::make_unique<QSaveFile>(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() { cancel(); }
+
+WriteResult AtomicFileWriter::open() {
   errno = 0;
   // Unbuffered: a short write (a full disk) must show in write()'s count; through the
   // buffer, Qt reports a partly written flush as success and commits a cut file.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return {write_error_of(file, path)};
-  if (file.write(bytes) != bytes.size()) {
-    const FileError error = write_error_of(file, path);
-    file.cancelWriting();
-    return {error};
+  if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) error_ = write_error_of(*file_, path_);
+  return {error_};
+}
+
+bool AtomicFileWriter::write(const char* data, qint64 n) {
+  if (error_ != FileError::None || !file_->isOpen()) return false;
+  errno = 0;
+  if (file_->write(data, n) == n) return true;
+  error_ = write_error_of(*file_, path_);
+  if (error_ == FileError::None) error_ = FileError::Other;
+  file_->cancelWriting();
+  return false;
+}
+
+bool AtomicFileWriter::seek(qint64 pos) { return error_ == FileError::None && file_->isOpen() && file_->seek(pos); }
+
+qint64 AtomicFileWriter::pos() const { return file_->pos(); }
+
+WriteResult AtomicFileWriter::commit() {
+  if (error_ != FileError::None) return {error_};
+  errno = 0;
+  if (!file_->commit()) error_ = write_error_of(*file_, path_);
+  return {error_};
+}
+
+void AtomicFileWriter::cancel() {
+  // A QSaveFile that is not committed removes its temporary file when it closes.
+  if (file_ && file_->isOpen()) {
+    file_->cancelWriting();
+    file_->commit();
   }
-  if (!file.commit()) return {write_error_of(file, path)};
-  return {};
+}
+
+WriteResult write_file_atomic(const QString& path, const QByteArray& bytes) {
+  AtomicFileWriter file(path);
+  if (const WriteResult opened = file.open(); !opened) return opened;
+  if (!file.write(bytes.constData(), bytes.size())) return {file.error()};
+  return file.commit();
 }
 
 InputProblem input_problem(const QString& path) {

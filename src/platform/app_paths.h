@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QSaveFile;
 
 namespace zvk {
 
@@ -51,6 +54,32 @@ struct WriteResult {
 // failed or interrupted write leaves the old file whole and no partial file behind.
 // A short write (a full disk, a quota, a file size limit) is DiskFull.
 WriteResult write_file_atomic(const QString& path, const QByteArray& bytes);
+
+// write_file_atomic for a file written piece by piece (a video too large to hold in
+// memory): the pieces go to a temporary file beside `path`, which is renamed into place
+// by commit(). Destroyed without commit(), or after cancel() or a failed write, it
+// leaves no file behind and the old one whole.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const QString& path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  WriteResult open();
+  // False (and error() says why) when not all of `n` bytes could be written.
+  bool write(const char* data, qint64 n);
+  bool seek(qint64 pos);
+  qint64 pos() const;
+  WriteResult commit();
+  void cancel();
+  FileError error() const { return error_; }
+
+ private:
+  QString path_;
+  std::unique_ptr<QSaveFile> file_;
+  FileError error_ = FileError::None;
+};
 
 // Why a file named as an input cannot be read. Found with stat() before anything opens
 // it: opening a named pipe waits for a writer, and a device such as /dev/zero never ends.

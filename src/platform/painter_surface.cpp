@@ -46,6 +46,14 @@ PainterSurface::PainterSurface(QPainter* shared)
   if (device_painter_->isActive()) device_painter_->save();
 }
 
+PainterSurface::PainterSurface(QPainter* shared, const QRect& target, double pixels_per_inch)
+    : DrawingSurface(target.size(), pixels_per_inch), device_(shared->device()), device_painter_(shared) {
+  if (!device_painter_->isActive()) return;
+  device_painter_->save();
+  device_painter_->translate(target.topLeft());
+  device_painter_->setClipRect(QRect(QPoint(0, 0), target.size()), Qt::IntersectClip);
+}
+
 PainterSurface::~PainterSurface() {
   flush();
   if (!owned_painter_ && device_painter_ && device_painter_->isActive()) device_painter_->restore();

@@ -28,6 +28,10 @@ class PainterSurface : public DrawingSurface {
   // to a document that goes on): the painter's state is put back when the surface goes,
   // and end() leaves it open.
   explicit PainterSurface(QPainter* shared);
+  // Direct, on the part `target` (device pixels) of a shared painter's device: the
+  // surface is that rectangle, clipped to it, with texts sized at `pixels_per_inch`
+  // (a plot inside a larger picture, an SVG file).
+  PainterSurface(QPainter* shared, const QRect& target, double pixels_per_inch);
   ~PainterSurface() override;
 
   // Layered: new size, both layers cleared. Direct surfaces ignore it.

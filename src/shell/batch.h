@@ -69,4 +69,18 @@ int run_import(const CommandLine& line, std::ostream& out, std::ostream& err);
 // project's folder. Prints `points: N`.
 int run_export_trk(const CommandLine& line, std::ostream& out, std::ostream& err);
 
+// --export-video VIDEO --data DATAFILE [--model MODEL] --out OUT.mp4: every frame of
+// the data file's analysed range at the video's own size, shape and frame times, with
+// the marks up to each frame, their trail, the origin mark, a scale bar and the time
+// stamp drawn in; H.264 in MP4, no sound. One progress line on `err`. The file is
+// written whole or not at all (a full disk, an output that is an input: nothing).
+// Prints `frames: N`.
+int run_export_video(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// --strobe VIDEO --data DATAFILE --out OUT.png [--every N]: the stroboscopic picture of
+// the marked objects (every N-th point, default 1) over the median of the analysed
+// frames, with every mark drawn; PNG, or JPEG when OUT ends in .jpg or .jpeg. Prints
+// `width: W` and `height: H`.
+int run_strobe(const CommandLine& line, std::ostream& out, std::ostream& err);
+
 }  // namespace zvk

@@ -9,6 +9,7 @@
 #include "platform/app_paths.h"
 #include "platform/media_probe.h"
 #include "platform/video_backend.h"
+#include "video/frame_timing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,17 +58,18 @@ bool looks_like_video(const QString& path) {
 
 }  // namespace
 
-std::string output_refused(const QString& output, const QStringList& inputs) {
+std::string output_refused(const QString& output, const QStringList& inputs, bool video_output) {
   for (const QString& in : inputs)
     if (same_file(output, in)) return "is the same file as the input " + text(in) + "; nothing was written";
   const InputProblem problem = input_problem(output);
   if (problem == InputProblem::Folder) return "is a folder; nothing was written";
   if (problem == InputProblem::NotRegular) return "is not a regular file; nothing was written";
-  if (looks_like_video(output)) return "is a video; it is not replaced by this file, nothing was written";
+  if (!video_output && looks_like_video(output)) return "is a video; it is not replaced by this file, nothing was written";
   return {};
 }
 
-std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why) {
+std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why,
+                                                std::vector<double>* frame_times) {
   if (*why = unusable_file(path, "video"); !why->empty()) return std::nullopt;
   VideoBackend& device = video_backend();
   std::string answer;
@@ -85,6 +87,7 @@ std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string
     return std::nullopt;
   }
   VideoStreamInfo info = device.stream_info(batch_alias);
+  if (frame_times) *frame_times = device.frame_times(batch_alias);
   device.send(std::string("close ") + batch_alias, answer);
   return info;
 }
@@ -223,6 +226,89 @@ ExperimentParams current_parameters(const QString& path, std::int32_t last_frame
   const InputRead older = read_input_file(replace_extension(path, QStringLiteral("txt")), param_text_size_limit);
   if (older) return parse_param_text(older.bytes, defaults).params;
   return defaults;
+}
+
+std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode, bool video_output,
+                                       std::ostream& err) {
+  if (line.files.size() != 1) {
+    err << mode << "name one video first (zvk " << text(line.mode) << " VIDEO --data DATAFILE --out OUT)\n";
+    return std::nullopt;
+  }
+  if (!line.has(QStringLiteral("--data")) || !line.has(QStringLiteral("--out"))) {
+    err << mode << "--data DATAFILE and --out are needed\n";
+    return std::nullopt;
+  }
+  ExportRun run;
+  run.video = line.files[0];
+  const QString data_path = line.value(QStringLiteral("--data")), out_path = line.value(QStringLiteral("--out"));
+  if (const std::string refused = output_refused(out_path, {run.video, data_path}, video_output); !refused.empty()) {
+    err << mode << "--out: " << text(out_path) << " " << refused << '\n';
+    return std::nullopt;
+  }
+  std::string why;
+  const auto facts = read_video_facts(run.video, &why, &run.frame_times);
+  if (!facts) {
+    err << mode << text(run.video) << ": " << why << '\n';
+    return std::nullopt;
+  }
+  run.display = QSize(facts->display_width, facts->display_height);
+  if (why = unusable_file(data_path, "data"); !why.empty()) {
+    err << mode << text(data_path) << ": " << why << '\n';
+    return std::nullopt;
+  }
+  const qint64 limit = data_file_size_limit(batch_max_points);
+  const InputRead read = read_input_file(data_path, limit);
+  if (!read) {
+    err << mode << text(data_path) << ": " << text(input_problem_text(read.problem, limit)) << '\n';
+    return std::nullopt;
+  }
+  const DataParseResult parsed = parse_data_file(read.bytes, {std::max(facts->frames, 1) - 1, batch_max_points});
+  if (parsed.status != DataReadStatus::Ok) {
+    err << mode << text(data_path) << ": "
+        << (!parsed.problem.isEmpty()                   ? "is damaged: " + text(parsed.problem)
+            : parsed.status == DataReadStatus::Refused ? std::string("its frame range does not fit the video")
+                                                       : std::string("is damaged or cut short"))
+        << '\n';
+    return std::nullopt;
+  }
+  run.record = parsed.record;
+  const ExperimentParams& p = run.record.params;
+  const auto& pts = run.record.points;
+  // The rate as the data file's times give it, else the video's saved one, else its own.
+  if (pts.size() > 1 && pts[1].t - pts[0].t > 0) {
+    run.fps = p.frame_step / (double(pts[1].t) - pts[0].t);
+  } else if (const auto saved = saved_parameters(run.video)) {
+    run.fps = saved->fps;
+  } else if (facts->fps > 0) {
+    run.fps = facts->fps;
+  }
+  // The frames' own times, where every marked point's time is its frame's.
+  if (timing_uneven(frame_durations(run.frame_times, p.min_frame, p.max_frame))) {
+    int marked = 0;
+    bool own = true;
+    for (std::size_t k = 0; k < pts.size() && own; ++k) {
+      if (pts[k].x1 == UNMARKED && pts[k].x2 == UNMARKED) continue;
+      const auto frame = std::llround(p.min_frame + static_cast<double>(k) * p.frame_step);
+      own = frame < static_cast<long long>(run.frame_times.size()) &&
+            std::abs(pts[k].t - frame_time_of(frame, p.min_frame, run.fps, &run.frame_times)) <= 1e-4;
+      ++marked;
+    }
+    run.own_times = own && marked >= 2;
+  }
+  return run;
+}
+
+bool ProgressLine::operator()(int done, int total) {
+  const int percent = total > 0 ? done * 100 / total : 100;
+  if (percent != shown_) {
+    err_ << '\r' << what_ << ": frame " << done << " of " << total << " (" << percent << " %)" << std::flush;
+    shown_ = percent;
+  }
+  return true;
+}
+
+void ProgressLine::end() {
+  if (shown_ >= 0) err_ << '\n';
 }
 
 }  // namespace zvk::batch

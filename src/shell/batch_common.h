@@ -7,6 +7,8 @@
 #include "files/data_file.h"
 #include "graphs/analysis_table.h"
 #include "platform/video_backend.h"
+#include "shell/command_line.h"
+#include "shell/marked_exports.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zvk::batch {
 
@@ -34,12 +37,15 @@ std::string plot_name_list();
 std::string unusable_file(const QString& path, const char* kind);
 
 // Why an output file may not be written: it is one of `inputs` (the same file, after
-// links), or it is a video that a data or CSV file would replace. Empty when it may.
-std::string output_refused(const QString& output, const QStringList& inputs);
+// links), a folder, or (unless `video_output`) a video that a data or CSV file would
+// replace. Empty when it may.
+std::string output_refused(const QString& output, const QStringList& inputs, bool video_output = false);
 
 // Opens the file on the media device long enough to read what it says about its
-// frames. Why not, in a few words, when it cannot be opened.
-std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why);
+// frames (and, with `frame_times`, each frame's time). Why not, in a few words, when
+// it cannot be opened.
+std::optional<VideoStreamInfo> read_video_facts(const QString& path, std::string* why,
+                                                std::vector<double>* frame_times = nullptr);
 
 // The largest run of points the modes without a video read from a data file.
 inline constexpr int batch_max_points = 1000000;
@@ -92,5 +98,27 @@ std::optional<float> range_value(const QString& word, const ValueRange& range, s
 
 // A whole number of at least `least` that fits a frame number.
 std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least);
+
+// The video, data file and output of --export-video and --strobe (VIDEO --data
+// DATAFILE --out OUT) read into one run: the data file read against the video (its
+// range must fit), the rate from its times (else the video's saved rate, else its own),
+// the frames' own times where the data file's times are theirs. A failure is one line
+// on `err` after `mode`; nullopt then. `video_output`: OUT may be a video.
+std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode, bool video_output,
+                                       std::ostream& err);
+
+// One progress line on standard error ("writing: frame 12 of 40 (30 %)"), written over
+// itself as the work goes on; end() closes it.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, const char* what) : err_(err), what_(what) {}
+  bool operator()(int done, int total);
+  void end();
+
+ private:
+  std::ostream& err_;
+  const char* what_;
+  int shown_ = -1;
+};
 
 }  // namespace zvk::batch

@@ -191,6 +191,14 @@ const std::vector<CommandMode>& command_modes() {
        "angle and two point masses as data sets 1 and 2, each mark on the same video pixel",
        run_import},
       {"--export-trk", "DATAFILE", "a Tracker project of a data file's marks, scale, origin and axes", run_export_trk},
+      {"--export-video", "VIDEO",
+       "the video with the marks of a data file drawn in (trail, origin, scale bar, time stamp):\n"
+       "every frame of its analysed range, at the video's own size and frame times, H.264 in MP4",
+       run_export_video},
+      {"--strobe", "VIDEO",
+       "a stroboscopic picture: the marked objects cut out of their frames over the median of\n"
+       "the analysed frames, with the marks; PNG, or JPEG by the name",
+       run_strobe},
   };
   return modes;
 }
@@ -235,6 +243,14 @@ const std::vector<CommandOption>& command_options() {
 
       {"--export-trk", "--video", "VIDEO", "the video the data file belongs to (needed)"},
       {"--export-trk", "--out", "PROJECT.trk", "the project written (needed)"},
+
+      {"--export-video", "--data", "DATAFILE", "the data file of the marks (needed)"},
+      {"--export-video", "--model", "MODEL", "a model whose particle is drawn too"},
+      {"--export-video", "--out", "OUT.mp4", "the video written (needed)"},
+
+      {"--strobe", "--data", "DATAFILE", "the data file of the marks (needed)"},
+      {"--strobe", "--every", "N", "the object at every N-th point (default 1: every point)"},
+      {"--strobe", "--out", "OUT.png", "the picture written, PNG or .jpg (needed)"},
   };
   return options;
 }

@@ -1,0 +1,94 @@
+#include "video/frame_export.h"
+
+#include "platform/app_paths.h"
+#include "platform/ffmpeg_decoder.h"
+#include "platform/video_encoder.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <numeric>
+
+namespace zvk {
+
+StoredShape stored_shape(const QSize& display, const QSize& stored, int rotation) {
+  const QSize upright = rotation == 90 || rotation == 270 ? stored.transposed() : stored;
+  if (upright.isEmpty() || display.isEmpty()) return {display};
+  // Pixel shape = display aspect / stored aspect.
+  long long num = static_cast<long long>(display.width()) * upright.height();
+  long long den = static_cast<long long>(display.height()) * upright.width();
+  const long long g = std::gcd(num, den);
+  num /= g;
+  den /= g;
+  if (num == den) return {display};
+  return {upright, static_cast<int>(num), static_cast<int>(den)};
+}
+
+FrameExportResult export_frames(const FrameExportJob& job) {
+  FrameExportResult result;
+  if (same_file(job.out_path, job.video_path)) {
+    result.why = QStringLiteral("the output is the video itself");
+    return result;
+  }
+  auto decoder =
+      FfmpegDecoder::open(job.video_path.toStdString(), FfmpegDecoder::Container::any, std::size_t(32) << 20);
+  if (!decoder) {
+    result.why = QStringLiteral("the video could not be read");
+    return result;
+  }
+  const int first = std::max(0, job.first_frame);
+  const int last = std::min(job.last_frame, decoder->frame_count() - 1);
+  if (last < first) {
+    result.why = QStringLiteral("the range holds no frame of the video");
+    return result;
+  }
+  const QSize display = decoder->display_size();
+  // Forward steps need no cache beyond the frames being worked on.
+  decoder->set_cache_budget(std::size_t(3) * display.width() * display.height() * 4);
+  const std::vector<double>& times = decoder->frame_times();
+
+  VideoEncoderSettings settings;
+  const StoredShape shape = stored_shape(display, decoder->stored_size(), decoder->rotation());
+  settings.size = shape.size;
+  settings.pixel_aspect_num = shape.pixel_aspect_num;
+  settings.pixel_aspect_den = shape.pixel_aspect_den;
+  const double typical = decoder->median_frame_duration();
+  if (typical > 0) settings.frame_rate = 1 / typical;
+
+  std::unique_ptr<VideoEncoder> encoder = make_video_encoder();
+  if (const WriteResult opened = encoder->open(job.out_path, settings); !opened) {
+    result.error = opened.error;
+    return result;
+  }
+  const int total = last - first + 1;
+  const QRectF whole(QPointF(0, 0), QSizeF(display));
+  QImage picture;
+  for (int f = first; f <= last; ++f) {
+    decoder->seek(f);
+    decoder->render(whole, display, picture);
+    if (job.draw) {
+      QPainter painter(&picture);
+      job.draw(f, painter, display);
+    }
+    const double t = static_cast<std::size_t>(f) < times.size() ? times[f] - times[first] : 0;
+    if (!encoder->add(picture, t)) {
+      result.error = encoder->error() == FileError::None ? FileError::Other : encoder->error();
+      encoder->cancel();
+      return result;
+    }
+    ++result.frames;
+    if (job.progress && !job.progress(f - first + 1, total)) {
+      encoder->cancel();
+      result.outcome = ExportOutcome::cancelled;
+      return result;
+    }
+  }
+  if (const WriteResult finished = encoder->finish(); !finished) {
+    result.error = finished.error;
+    return result;
+  }
+  result.outcome = ExportOutcome::done;
+  return result;
+}
+
+}  // namespace zvk
