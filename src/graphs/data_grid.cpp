@@ -1,5 +1,8 @@
 #include "graphs/data_grid.h"
 
+#include "graphs/graph_image.h"
+#include "graphs/graph_menus.h"
+
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
 #include "core/local_help.h"
@@ -31,11 +34,12 @@ const QString COPY_CAPTION = QStringLiteral(" Click Here to Copy all the Data to
 const QString PLOT_CAPTION = QStringLiteral("Click Here to Create a Custom Plot");
 const QString CHOOSE_CAPTION = QStringLiteral("Use the left mouse button to select two columns.");
 const QString SAVE_CSV_CAPTION = QStringLiteral("Save as CSV\u2026");
+const QString SAVE_IMAGE_CAPTION = QStringLiteral("Save as Image\u2026");
 constexpr double GRID_WIDTH = MAIN_WIDTH_TWIPS - 3000;
 constexpr double GRID_HEIGHT = 6680;
 constexpr double BUTTON_HEIGHT = 360;
 constexpr double SCROLL_SIZE = 255;
-constexpr double CELL_WIDTH = 1300, CELL_HEIGHT = 250;
+constexpr double CELL_WIDTH = CELL_WIDTH_TWIPS;
 
 QString grid_help() {
   return message_lines(
@@ -51,29 +55,6 @@ QString grid_help() {
        QStringLiteral("Here, v is velocity and t is time.  For n data points marked on the video, n-4 accelerations "
                       "are calculated.  When using this equation, your values will be slightly different than those "
                       "in the data table due to formatting.")});
-}
-
-// The visible cells from (first_column, first_row) on, in twips from the grid's top left.
-void print_grid(DrawingSurface& s, const DataTable& table, int first_column, int first_row, double width,
-                double height) {
-  if (first_column < 0) first_column = 0;
-  if (first_row < 0) first_row = 0;
-  s.set_background(Qt::white);
-  s.clear();
-  s.scale(0, 0, width, height);
-  s.set_font(SurfaceFont{});
-  s.set_foreground(Qt::black);
-  for (int r = first_row; r <= table.last_row; ++r) {
-    const double top = 250 * (r - first_row);
-    if (top > height) break;  // the rest is clipped anyway
-    for (int c = first_column; c <= table.last_column; ++c) {
-      const double left = CELL_WIDTH * (c - first_column);
-      if (left > width) break;
-      s.box(10 + left, 10 + top, 10 + left + CELL_WIDTH, 10 + top + CELL_HEIGHT, Qt::black);
-      s.move_to(100 + left, 50 + top);
-      s.draw_text(table.cell(c, r));
-    }
-  }
 }
 
 class GridArea : public QWidget {
@@ -94,7 +75,7 @@ class GridArea : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!table) return;
     PainterSurface s(this, 96.0 * display_scale());
-    print_grid(s, *table, first_column, first_row, px_to_twips(width()), px_to_twips(height()));
+    draw_data_table_cells(s, *table, first_column, first_row, px_to_twips(width()), px_to_twips(height()));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (on_press) on_press(px_to_twips(e->position().x()));
@@ -119,7 +100,10 @@ class DataGrid : public QWidget {
     plot_->setGeometry(twips_rect(0, BUTTON_HEIGHT, GRID_WIDTH - 10, BUTTON_HEIGHT));
     save_ = new QPushButton(SAVE_CSV_CAPTION, this);
     save_->setObjectName(QStringLiteral("save_csv"));
-    save_->setGeometry(twips_rect(0, 2 * BUTTON_HEIGHT, GRID_WIDTH - 10, BUTTON_HEIGHT));
+    save_->setGeometry(twips_rect(0, 2 * BUTTON_HEIGHT, (GRID_WIDTH - 10) / 2, BUTTON_HEIGHT));
+    save_image_ = new QPushButton(SAVE_IMAGE_CAPTION, this);
+    save_image_->setObjectName(QStringLiteral("save_image"));
+    save_image_->setGeometry(twips_rect((GRID_WIDTH - 10) / 2, 2 * BUTTON_HEIGHT, (GRID_WIDTH - 10) / 2, BUTTON_HEIGHT));
     const double grid_top = 3 * BUTTON_HEIGHT;
     const double hscroll_top = GRID_HEIGHT - 130 - SCROLL_SIZE;
     // The cells end at the scroll bars: nothing of them shows in the corner between the
@@ -168,6 +152,15 @@ class DataGrid : public QWidget {
                                     "per data point with a header line, for a spreadsheet or another program.  The "
                                     "numbers keep every digit of the computed values, not the rounded ones shown in "
                                     "the grid.");
+    });
+    add_local_help(NAME, QStringLiteral("save_image"), [] {
+      return SAVE_IMAGE_CAPTION + QStringLiteral(
+                                      "\n\nSaves the whole data table as a picture for a report, every cell as the "
+                                      "grid draws it: PNG at a size you choose, or SVG, a drawing that stays sharp "
+                                      "at any size.");
+    });
+    QObject::connect(save_image_, &QPushButton::clicked, this, [this] {
+      if (!explain_in_local_help(NAME, QStringLiteral("save_image"))) save_image();
     });
     QObject::connect(save_, &QPushButton::clicked, this, [this] {
       if (!explain_in_local_help(NAME, QStringLiteral("save_csv"))) save_csv();
@@ -230,6 +223,14 @@ class DataGrid : public QWidget {
       message_box(platform_error_text(w.error));
   }
 
+  void save_image() {
+    const QString base = !state.video_file.isEmpty() ? strip_extension(state.video_file) : QStringLiteral("table");
+    const std::optional<ImageFileChoice> choice = ask_image_file(base + QStringLiteral("_table"));
+    if (!choice) return;
+    if (const WriteResult w = save_data_table_image(table_, choice->path, choice->scale); !w)
+      message_box(platform_error_text(w.error));
+  }
+
   void grid_pressed(double x) {
     if (explain_in_local_help(NAME, QStringLiteral("grid1"))) return;
     const int column = static_cast<int>(x / CELL_WIDTH) + grid_->first_column;
@@ -248,7 +249,7 @@ class DataGrid : public QWidget {
   }
 
   DataTable table_;
-  QPushButton *copy_ = nullptr, *plot_ = nullptr, *save_ = nullptr;
+  QPushButton *copy_ = nullptr, *plot_ = nullptr, *save_ = nullptr, *save_image_ = nullptr;
   GridArea* grid_ = nullptr;
   QScrollBar *vscroll_ = nullptr, *hscroll_ = nullptr;
   bool choosing_vertical_ = false, choosing_horizontal_ = false;

@@ -28,6 +28,28 @@ QSize figure_pixels(double scale) {
 
 }  // namespace
 
+void draw_data_table_cells(DrawingSurface& s, const DataTable& table, int first_column, int first_row, double width,
+                double height) {
+  if (first_column < 0) first_column = 0;
+  if (first_row < 0) first_row = 0;
+  s.set_background(Qt::white);
+  s.clear();
+  s.scale(0, 0, width, height);
+  s.set_font(SurfaceFont{});
+  s.set_foreground(Qt::black);
+  for (int r = first_row; r <= table.last_row; ++r) {
+    const double top = CELL_HEIGHT_TWIPS * (r - first_row);
+    if (top > height) break;  // the rest is clipped anyway
+    for (int c = first_column; c <= table.last_column; ++c) {
+      const double left = CELL_WIDTH_TWIPS * (c - first_column);
+      if (left > width) break;
+      s.box(10 + left, 10 + top, 10 + left + CELL_WIDTH_TWIPS, 10 + top + CELL_HEIGHT_TWIPS, Qt::black);
+      s.move_to(100 + left, 50 + top);
+      s.draw_text(table.cell(c, r));
+    }
+  }
+}
+
 std::vector<FigureText> plot_texts(const DrawnGraph& drawn, const QString& time_caption, const PlotBox& box) {
   using Align = FigureText::Align;
   const double bottom = box.top + box.height, right = box.left + box.width;
@@ -84,37 +106,49 @@ void draw_graph_figure(QPainter& painter, const QRect& target, double pixels_per
   for (const FigureText& t : plot_texts(drawn, figure.time_caption, box)) put(t);
 }
 
-QImage graph_figure_image(const GraphFigure& figure, double scale) {
-  QImage image(figure_pixels(scale), QImage::Format_RGB32);
-  const int dots_per_metre = static_cast<int>(std::lround(96 * scale / 0.0254));
-  image.setDotsPerMeterX(dots_per_metre);
-  image.setDotsPerMeterY(dots_per_metre);
-  QPainter painter(&image);
-  draw_graph_figure(painter, image.rect(), 96 * scale, figure);
-  painter.end();
-  return image;
-}
-
-WriteResult save_graph_figure(const GraphFigure& figure, const QString& path, double scale) {
+WriteResult save_drawing(const QString& path, const QSize& size, double scale,
+                         const std::function<void(QPainter&, const QRect&, double)>& draw) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    const QSize size = figure_pixels(1);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(96);
-    svg.setTitle(figure.title);
     QPainter painter(&svg);
-    draw_graph_figure(painter, QRect(QPoint(0, 0), size), 96, figure);
+    draw(painter, QRect(QPoint(0, 0), size), 96);
     painter.end();
   } else {
-    graph_figure_image(figure, scale).save(&buffer, "PNG");
+    const QSize scaled(static_cast<int>(std::lround(size.width() * scale)),
+                       static_cast<int>(std::lround(size.height() * scale)));
+    QImage image(scaled, QImage::Format_RGB32);
+    const int dots_per_metre = static_cast<int>(std::lround(96 * scale / 0.0254));
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
+    QPainter painter(&image);
+    draw(painter, image.rect(), 96 * scale);
+    painter.end();
+    image.save(&buffer, "PNG");
   }
   buffer.close();
   return write_file_atomic(path, bytes);
+}
+
+WriteResult save_graph_figure(const GraphFigure& figure, const QString& path, double scale) {
+  return save_drawing(path, figure_pixels(1), scale, [&](QPainter& p, const QRect& target, double ppi) {
+    draw_graph_figure(p, target, ppi, figure);
+  });
+}
+
+WriteResult save_data_table_image(const DataTable& table, const QString& path, double scale) {
+  const double width = CELL_WIDTH_TWIPS * (table.last_column + 1) + 20, height = CELL_HEIGHT_TWIPS * (table.last_row + 1) + 20;
+  const QSize size(static_cast<int>(std::ceil(width / TWIPS_PER_PIXEL)), static_cast<int>(std::ceil(height / TWIPS_PER_PIXEL)));
+  return save_drawing(path, size, scale, [&](QPainter& p, const QRect& target, double ppi) {
+    PainterSurface s(&p, target, ppi);
+    draw_data_table_cells(s, table, 0, 0, width, height);
+  });
 }
 
 }  // namespace zvk

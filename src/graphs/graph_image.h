@@ -4,11 +4,14 @@
 // caption), as PNG at a chosen scale or as SVG (lines and texts kept as such).
 #pragma once
 
+#include "graphs/data_table.h"
 #include "graphs/graph_draw.h"
 #include "platform/app_paths.h"
 
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 
@@ -46,11 +49,24 @@ std::vector<FigureText> plot_texts(const DrawnGraph& drawn, const QString& time_
 // `pixels_per_inch` (96 x the scale). White background.
 void draw_graph_figure(QPainter& painter, const QRect& target, double pixels_per_inch, const GraphFigure& figure);
 
-// The figure as a picture, `scale` times the window's size at 96 pixels per inch.
-QImage graph_figure_image(const GraphFigure& figure, double scale);
-
 // Writes the figure to `path`: SVG when its name ends in ".svg" (any case), else PNG
 // at `scale`; through a temporary file, as every writer of the user's work.
 WriteResult save_graph_figure(const GraphFigure& figure, const QString& path, double scale);
+
+// A drawing of `size` pixels at scale 1 (96 pixels per inch) written to `path` as SVG
+// (a name ending in ".svg") or as PNG `scale` times larger. `draw` paints over the
+// target rectangle with texts sized at the pixels per inch it is given.
+WriteResult save_drawing(const QString& path, const QSize& size, double scale,
+                         const std::function<void(QPainter&, const QRect&, double)>& draw);
+
+// The data table's cells as the grid shows them: each cell a box of
+// CELL_WIDTH_TWIPS x CELL_HEIGHT_TWIPS with its text, from (first_column, first_row) on,
+// on `s` scaled to `width` x `height` twips from its top left; white behind.
+inline constexpr double CELL_WIDTH_TWIPS = 1300, CELL_HEIGHT_TWIPS = 250;
+void draw_data_table_cells(DrawingSurface& s, const DataTable& table, int first_column, int first_row, double width,
+                           double height);
+
+// The whole data table drawn as the grid shows its cells, as save_drawing writes it.
+WriteResult save_data_table_image(const DataTable& table, const QString& path, double scale);
 
 }  // namespace zvk

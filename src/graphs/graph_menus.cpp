@@ -8,7 +8,9 @@
 #include "graphs/graph_screens.h"
 #include "graphs/graph_views.h"
 #include "graphs/slope_tool.h"
+#include "platform/app_paths.h"
 #include "platform/clipboard.h"
+#include "platform/errors.h"
 #include "platform/launcher.h"
 #include "platform/painter_surface.h"
 #include "platform/prompt.h"
@@ -234,6 +236,41 @@ void copy_graph(int k) {
   set_clipboard_image(image);
 }
 
+std::optional<ImageFileChoice> ask_image_file(const QString& suggested_base) {
+  const std::optional<QString> path =
+      save_file_name(QStringLiteral("Save as Image"), suggested_base + QStringLiteral(".png"),
+                     QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg)"));
+  if (!path || path->isEmpty()) return std::nullopt;
+  ImageFileChoice choice{*path};
+  const QString ext = extension_of(*path).toLower();
+  if (ext == QLatin1String("svg")) return choice;
+  if (ext != QLatin1String("png")) choice.path += QStringLiteral(".png");
+  for (;;) {
+    const std::optional<QString> answer =
+        input_box(QStringLiteral("How many times the size on the screen should the picture be (1 to 4)?"),
+                  QStringLiteral("Save as Image"), QStringLiteral("2"));
+    if (!answer) return std::nullopt;
+    bool ok = false;
+    const double scale = answer->trimmed().toDouble(&ok);
+    if (ok && scale >= 1 && scale <= 4) {
+      choice.scale = scale;
+      return choice;
+    }
+    message_box(QStringLiteral("Enter a number from 1 to 4."));
+  }
+}
+
+void save_graph_image(int k) {
+  if (explain_in_local_help(PLOTS_WINDOW, QStringLiteral("plots_tools_save_as_image"))) return;
+  const std::optional<GraphFigure> figure = graph_figure(k);
+  if (!figure) return;
+  const QString base = !state.video_file.isEmpty() ? strip_extension(state.video_file) : QStringLiteral("graph");
+  const std::optional<ImageFileChoice> choice = ask_image_file(base + QStringLiteral("_graph%1").arg(k));
+  if (!choice) return;
+  if (const WriteResult w = save_graph_figure(*figure, choice->path, choice->scale); !w)
+    message_box(platform_error_text(w.error));
+}
+
 void enlarge_graph(int) {
   if (explain_in_local_help(PLOTS_WINDOW, QStringLiteral("plots_tools_enlarge_graph"))) return;
   refresh_video();
@@ -368,6 +405,10 @@ void add_graph_tools_help() {
                      "the program will draw one grid half way between the maximum and the minimum."));
   add("plots_tools_calculator",
       QStringLiteral("Calculator\n\nThis runs the calculator if it is in the windows system folder."));
+  add("plots_tools_save_as_image",
+      QStringLiteral("Save as Image\u2026\n\nSaves this graph as it is drawn here, with its axes and labels, in a "
+                     "picture file for a report: PNG at a size you choose, or SVG, a drawing that stays sharp at any "
+                     "size."));
   add("plots_tools_enlarge_graph",
       QStringLiteral("Enlarge Graph\n\nUse this menu item to enlarge the graph to full screen.  Clicking the left mouse "
                      "button anywhere on the larger graph returns you to the Graphical Analysis Screen."));

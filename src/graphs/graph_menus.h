@@ -58,6 +58,17 @@ void copy_graph(int k);
 // The picture "Copy" puts on the clipboard (null when there is no graph k). Graph k
 // looks as before afterwards.
 QImage graph_copy_picture(int k);
+// "Save as Image…": graph k as the window shows it, in a PNG (at a scale asked for) or
+// an SVG file named by the user.
+void save_graph_image(int k);
+// "Save as Image…" of the graph windows and the data table: the file name (PNG or SVG
+// by the filter or the name's ending) and, for PNG, the scale (1 to 4, default 2).
+// nullopt when cancelled.
+struct ImageFileChoice {
+  QString path;
+  double scale = 2;
+};
+std::optional<ImageFileChoice> ask_image_file(const QString& suggested_base);
 // "Enlarge Graph": the graph in front (a graph, not the cover sheet or the table) in
 // the enlarged window `temp`.
 void enlarge_graph(int k);

@@ -1,5 +1,7 @@
 #include "graphs/graph_screens.h"
 
+#include "graphs/graph_image.h"
+
 #include "core/app_signals.h"
 #include "core/child_windows.h"
 #include "core/experiment_state.h"
@@ -325,10 +327,12 @@ GraphWindow::GraphWindow(const GraphRecord& record) : record_(single_precision(r
       {"Horizontal Scale", horizontal_scale},
       {"Spring Constant", change_spring_constant},
       {"Fit", fit_graph},
+      {"Save as Image\u2026", save_graph_image},
   };
   for (const auto& [caption, act] : tool_items) {
-    QAction* a = tools_menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QStringLiteral("plots_tools_") + QString::fromLatin1(caption).toLower().replace(' ', '_'));
+    QAction* a = tools_menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QStringLiteral("plots_tools_") +
+                     QString::fromUtf8(caption).toLower().replace(' ', '_').remove(QChar(0x2026)));
     QObject::connect(a, &QAction::triggered, this, [this, act] {
       if (const int k = window_index(this)) act(k);
     });
@@ -753,6 +757,21 @@ bool store_graph_jog(int k, int jog_selection) {
   if (!w) return false;
   w->store_jog(jog_selection);
   return true;
+}
+
+std::optional<GraphFigure> graph_figure(int k) {
+  const GraphWindow* w = window_of(k);
+  if (!w) return std::nullopt;
+  const GraphView v = w->view();
+  GraphFigure f;
+  f.record = w->record();
+  f.axes = v.axes;
+  f.jog_selection = v.jog_selection;
+  f.marker_mode = v.marker_mode;
+  f.title = f.record.title;
+  f.axis_name = f.record.axis_name;
+  f.time_caption = w->time_caption();
+  return f;
 }
 
 void draw_graph_window(int k, const PlotBox& box) {

@@ -5,6 +5,7 @@
 
 #include "graphs/data_table.h"
 #include "graphs/graph_draw.h"
+#include "graphs/graph_image.h"
 #include "graphs/graph_set.h"
 #include "graphs/graph_views.h"
 
@@ -101,6 +102,9 @@ bool store_graph_jog(int k, int jog_selection);
 // Redraws graph k from its state (and prints it in print mode); `box` is where the
 // plot area stands (a smaller one for the clipboard picture).
 void draw_graph_window(int k, const PlotBox& box = PlotBox{});
+// What graph window k shows of its graph (its axes, jog, markers and texts), for a
+// picture of it; nullopt without graph k.
+std::optional<GraphFigure> graph_figure(int k);
 // Graph k's own copy of its graph (a tool may change the window's series), or nullptr.
 GraphRecord* graph_window_record(int k);
 // Prints graph k's page as one printer document.

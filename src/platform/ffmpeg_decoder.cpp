@@ -769,6 +769,10 @@ FfmpegDecoder::Counters FfmpegDecoder::counters() const { return d_->counters; }
 
 FfmpegDecoder::IndexSource FfmpegDecoder::index_source() const { return d_->index_source; }
 QSize FfmpegDecoder::stored_size() const { return d_->stored; }
+std::pair<int, int> FfmpegDecoder::sample_aspect() const {
+  if (d_->sar.num <= 0 || d_->sar.den <= 0) return {1, 1};
+  return {d_->sar.num, d_->sar.den};
+}
 const std::vector<double>& FfmpegDecoder::frame_times() const { return d_->times; }
 double FfmpegDecoder::nominal_fps() const { return d_->nominal_rate; }
 double FfmpegDecoder::mean_frame_duration() const { return d_->mean_duration; }

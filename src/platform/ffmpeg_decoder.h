@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvk {
@@ -65,6 +66,9 @@ class FfmpegDecoder {
   QSize display_size() const;
   // Size of the frames as stored in the file, in pixels.
   QSize stored_size() const;
+  // The shape of a stored pixel (sample aspect ratio) as width : height, 1 : 1 when
+  // the file says none.
+  std::pair<int, int> sample_aspect() const;
   // Clockwise display rotation from the stream's metadata: 0, 90, 180 or 270.
   int rotation() const;
   IndexSource index_source() const;

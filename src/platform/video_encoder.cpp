@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -95,6 +96,9 @@ class FfmpegVideoEncoder : public VideoEncoder {
 
     long long pts = std::llround(time_s * settings_.time_base);
     if (have_pts_ && pts <= last_pts_) pts = last_pts_ + 1;
+    // Each frame lasts until the next one: the file's last frame needs its duration,
+    // or a player (and the edit list) drops it.
+    if (have_pts_) durations_[last_pts_] = last_interval_ = pts - last_pts_;
     last_pts_ = pts;
     have_pts_ = true;
     frame_->pts = pts;
@@ -104,6 +108,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
 
   WriteResult finish() override {
     if (error_ != FileError::None || !enc_) return {error_ != FileError::None ? error_ : FileError::Other};
+    if (have_pts_) durations_[last_pts_] = last_interval_ > 0 ? last_interval_ : typical_ticks();
     if (avcodec_send_frame(enc_, nullptr) < 0 || !drain()) return {error_ != FileError::None ? error_ : FileError::Other};
     if (av_write_trailer(fmt_) < 0) return fail(file_error_or(FileError::Other));
     header_written_ = false;
@@ -145,12 +150,19 @@ class FfmpegVideoEncoder : public VideoEncoder {
       const int r = avcodec_receive_packet(enc_, packet_);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail_add(FileError::Other);
+      const auto known = durations_.find(packet_->pts);
+      packet_->duration = known != durations_.end() ? known->second : typical_ticks();
+      if (known != durations_.end()) durations_.erase(known);
       av_packet_rescale_ts(packet_, enc_->time_base, stream_->time_base);
       packet_->stream_index = stream_->index;
       const int w = av_interleaved_write_frame(fmt_, packet_);
       av_packet_unref(packet_);
       if (w < 0) return fail_add(file_error_or(FileError::Other));
     }
+  }
+
+  long long typical_ticks() const {
+    return settings_.frame_rate > 0 ? std::max(1LL, std::llround(settings_.time_base / settings_.frame_rate)) : 1;
   }
 
   FileError file_error_or(FileError other) const {
@@ -200,7 +212,8 @@ class FfmpegVideoEncoder : public VideoEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
-  long long last_pts_ = 0;
+  long long last_pts_ = 0, last_interval_ = 0;
+  std::map<long long, long long> durations_;  // ticks each frame lasts, by its time
   bool have_pts_ = false;
   bool header_written_ = false;
   FileError error_ = FileError::None;

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace zvk {
@@ -163,6 +164,18 @@ void build_main_menus(MainWindow* window) {
   QAction* redo = add_item(video, QStringLiteral("video"), QStringLiteral("Redo"));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   add_item(video, QStringLiteral("video"), QStringLiteral("Track"));
+  video->addSeparator();
+  // The exports' names leave out the dots of their captions.
+  for (const auto& [caption, name, keys] :
+       {std::tuple{"Export Video\u2026", "video_export_video", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        std::tuple{"Export Strobe Picture\u2026", "video_export_strobe_picture",
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}}) {
+    QAction* a = video->addAction(QString::fromUtf8(caption));
+    const QString item = QString::fromLatin1(name);
+    a->setObjectName(item);
+    a->setShortcut(keys);
+    QObject::connect(a, &QAction::triggered, a, [a, item] { run_item(a, item); });
+  }
 
   built.fps = add_bar_item(bar, QStringLiteral("fps"), QStringLiteral("FPS"));
   built.gravity = add_bar_item(bar, QStringLiteral("gravity_local"), QStringLiteral("Gravity"));

@@ -9,6 +9,7 @@
 #include "graphs/graph_screens.h"
 #include "graphs/graph_sync.h"
 #include "marking/mark_history.h"
+#include "shell/export_wiring.h"
 #include "shell/main_window.h"
 #include "shell/marking_wiring.h"
 #include "shell/menu_wiring.h"
@@ -174,6 +175,7 @@ void install_wiring() {
   wire_main_menus();
   install_undo();
   install_tracking();
+  install_exports();
   install_screen_modes();
   connect_app_signals();
   // Every upward call and every way between the screens must be answered: a missing

@@ -11,17 +11,13 @@
 
 namespace zvk {
 
-StoredShape stored_shape(const QSize& display, const QSize& stored, int rotation) {
-  const QSize upright = rotation == 90 || rotation == 270 ? stored.transposed() : stored;
-  if (upright.isEmpty() || display.isEmpty()) return {display};
-  // Pixel shape = display aspect / stored aspect.
-  long long num = static_cast<long long>(display.width()) * upright.height();
-  long long den = static_cast<long long>(display.height()) * upright.width();
-  const long long g = std::gcd(num, den);
-  num /= g;
-  den /= g;
-  if (num == den) return {display};
-  return {upright, static_cast<int>(num), static_cast<int>(den)};
+StoredShape stored_shape(const QSize& stored, int pixel_num, int pixel_den, int rotation) {
+  const bool turned = rotation == 90 || rotation == 270;
+  if (pixel_num <= 0 || pixel_den <= 0) pixel_num = pixel_den = 1;
+  const int g = std::gcd(pixel_num, pixel_den);
+  StoredShape s{turned ? stored.transposed() : stored, pixel_num / g, pixel_den / g};
+  if (turned) std::swap(s.pixel_aspect_num, s.pixel_aspect_den);
+  return s;
 }
 
 FrameExportResult export_frames(const FrameExportJob& job) {
@@ -48,7 +44,8 @@ FrameExportResult export_frames(const FrameExportJob& job) {
   const std::vector<double>& times = decoder->frame_times();
 
   VideoEncoderSettings settings;
-  const StoredShape shape = stored_shape(display, decoder->stored_size(), decoder->rotation());
+  const auto [pixel_num, pixel_den] = decoder->sample_aspect();
+  const StoredShape shape = stored_shape(decoder->stored_size(), pixel_num, pixel_den, decoder->rotation());
   settings.size = shape.size;
   settings.pixel_aspect_num = shape.pixel_aspect_num;
   settings.pixel_aspect_den = shape.pixel_aspect_den;

@@ -41,13 +41,14 @@ struct FrameExportResult {
 // file there whole. The output may not be the video itself (refused with `why`).
 FrameExportResult export_frames(const FrameExportJob& job);
 
-// The stored size and pixel shape of a video shown at `display` whose frames are
-// stored as `stored` (before a rotation of `rotation` degrees): the output keeps the
-// stored pixels and their shape, turned upright. Square pixels give `display` itself.
+// The size and pixel shape of the output of a video whose frames are stored as
+// `stored` with pixels of shape `pixel_num` : `pixel_den`, shown turned by `rotation`
+// degrees: the stored pixels and their shape, turned upright (a quarter turn swaps
+// the sides of a pixel too).
 struct StoredShape {
   QSize size;
   int pixel_aspect_num = 1, pixel_aspect_den = 1;
 };
-StoredShape stored_shape(const QSize& display, const QSize& stored, int rotation);
+StoredShape stored_shape(const QSize& stored, int pixel_num, int pixel_den, int rotation);
 
 }  // namespace zvk

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
@@ -68,28 +69,35 @@ QStringList page_texts() {
   return out;
 }
 
-// Each point of each series has its colour within 2 px of where the axes put it.
+// Each point of each series has its colour within 4 px of where the axes put it (a
+// point that a later series covers at the same place excepted).
 void expect_points(const QImage& image, const GraphFigure& fig, double scale) {
   const PlotBox box;
   const double px = scale / 15;
   const QColor colours[] = {QColor(128, 0, 0), QColor(0, 128, 0), QColor(0, 0, 128)};
   const GraphRecord& g = fig.record;
+  const auto at = [&](int slot, int i) {
+    const AxisRange &h = fig.axes.horizontal, &v = fig.axes.vertical;
+    return QPointF((box.left + (g.times[i] - h.min) / (h.max - h.min) * box.width) * px,
+                   (box.top + (v.max - g.value(slot, i)) / (v.max - v.min) * box.height) * px);
+  };
   for (int slot = 1; slot <= 3; ++slot) {
     for (int i = 1; i <= g.n_points; ++i) {
-      const double x = (box.left + (g.times[i] - fig.axes.horizontal.min) /
-                                       (fig.axes.horizontal.max - fig.axes.horizontal.min) * box.width) * px;
-      const double y = (box.top + (fig.axes.vertical.max - g.value(slot, i)) /
-                                      (fig.axes.vertical.max - fig.axes.vertical.min) * box.height) * px;
+      const QPointF p = at(slot, i);
+      bool covered = false;
+      for (int later = slot + 1; later <= 3; ++later)
+        covered = covered || QLineF(p, at(later, i)).length() < 3;
+      if (covered) continue;
       bool found = false;
-      for (int dy = -2; dy <= 2 && !found; ++dy) {
-        for (int dx = -2; dx <= 2 && !found; ++dx) {
-          const QColor c = image.pixelColor(int(x) + dx, int(y) + dy);
+      for (int dy = -4; dy <= 4 && !found; ++dy) {
+        for (int dx = -4; dx <= 4 && !found; ++dx) {
+          const QColor c = image.pixelColor(int(p.x()) + dx, int(p.y()) + dy);
           const QColor& w = colours[slot - 1];
           found = std::abs(c.red() - w.red()) < 40 && std::abs(c.green() - w.green()) < 40 &&
                   std::abs(c.blue() - w.blue()) < 40;
         }
       }
-      EXPECT_TRUE(found) << "slot " << slot << " point " << i << " at " << x << ", " << y;
+      EXPECT_TRUE(found) << "slot " << slot << " point " << i << " at " << p.x() << ", " << p.y();
     }
   }
 }

@@ -113,21 +113,22 @@ TEST(FrameExport, ATurnedPhoneClipIsWrittenUpright) {
 
 TEST(FrameExport, StoredShapeKeepsOblongPixels) {
   struct Case {
-    QSize display, stored;
-    int rotation;
-    QSize size;
-    int num, den;
+    QSize stored;
+    int num, den, rotation;
+    StoredShape want;
   };
   const Case cases[] = {
-      {{640, 480}, {640, 480}, 0, {640, 480}, 1, 1},
-      {{360, 640}, {640, 360}, 90, {360, 640}, 1, 1},
-      {{853, 480}, {720, 480}, 0, {720, 480}, 32, 27},  // 16:9 from 720 x 480
-      {{640, 480}, {720, 480}, 0, {720, 480}, 8, 9},
+      {{640, 480}, 1, 1, 0, {{640, 480}, 1, 1}},
+      {{640, 360}, 1, 1, 90, {{360, 640}, 1, 1}},
+      {{720, 480}, 32, 27, 0, {{720, 480}, 32, 27}},  // 16:9 from 720 x 480
+      {{720, 480}, 64, 54, 270, {{480, 720}, 27, 32}},
+      {{720, 480}, 0, 1, 0, {{720, 480}, 1, 1}},  // no shape given: square
   };
   for (const Case& c : cases) {
-    const StoredShape s = stored_shape(c.display, c.stored, c.rotation);
-    EXPECT_EQ(s.size, c.size);
-    EXPECT_EQ(s.pixel_aspect_num * c.den, s.pixel_aspect_den * c.num) << c.display.width();
+    const StoredShape s = stored_shape(c.stored, c.num, c.den, c.rotation);
+    EXPECT_EQ(s.size, c.want.size);
+    EXPECT_EQ(s.pixel_aspect_num, c.want.pixel_aspect_num);
+    EXPECT_EQ(s.pixel_aspect_den, c.want.pixel_aspect_den);
   }
 }
 
