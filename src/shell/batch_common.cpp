@@ -11,6 +11,11 @@
 #include "platform/video_backend.h"
 #include "video/frame_timing.h"
 
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -296,6 +301,23 @@ std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode
     run.own_times = own && marked >= 2;
   }
   return run;
+}
+
+void ensure_drawing() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt makes this folder itself where none is set, with a warning on standard error
+  // that would follow the mode's one line.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+    if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  }
+  static int argc = 1;
+  static char name[] = "zvk";
+  static char* argv[] = {name, nullptr};
+  // Lives as long as the process.
+  new QGuiApplication(argc, argv);
 }
 
 bool ProgressLine::operator()(int done, int total) {

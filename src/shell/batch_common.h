@@ -107,6 +107,10 @@ std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least)
 std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode, bool video_output,
                                        std::ostream& err);
 
+// Modes that draw (texts need fonts) start Qt's offscreen platform once: no window
+// system is needed or touched.
+void ensure_drawing();
+
 // One progress line on standard error ("writing: frame 12 of 40 (30 %)"), written over
 // itself as the work goes on; end() closes it.
 class ProgressLine {

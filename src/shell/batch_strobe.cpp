@@ -21,6 +21,7 @@ int run_strobe(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   const auto run = export_run_of(line, mode, false, err);
   if (!run) return 1;
+  ensure_drawing();
   const QString out_path = line.value(QStringLiteral("--out"));
   ProgressLine progress(err, "reading");
   const StrobeResult r = make_strobe_picture(*run, every, std::ref(progress));
