@@ -81,7 +81,7 @@ void export_video() {
   const std::optional<QString> path =
       save_file_name(QStringLiteral("Export Video"), strip_extension(state.video_file) + QStringLiteral("_marked.mp4"),
                      QStringLiteral("MP4 video (*.mp4)"));
-  if (!path || path->isEmpty()) return;
+  if (!path || path->isEmpty() || refused_as_input(*path)) return;
   QString out = *path;
   if (extension_of(out).toLower() != QLatin1String("mp4")) out += QStringLiteral(".mp4");
   if (refused_as_input(out)) return;
@@ -101,7 +101,7 @@ void export_strobe() {
   const std::optional<QString> path = save_file_name(
       QStringLiteral("Export Strobe Picture"), strip_extension(state.video_file) + QStringLiteral("_strobe.png"),
       QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg)"));
-  if (!path || path->isEmpty()) return;
+  if (!path || path->isEmpty() || refused_as_input(*path)) return;
   QString out = *path;
   const QString ext = extension_of(out).toLower();
   if (ext != QLatin1String("png") && ext != QLatin1String("jpg") && ext != QLatin1String("jpeg"))
