@@ -233,6 +233,31 @@ ExperimentParams current_parameters(const QString& path, std::int32_t last_frame
   return defaults;
 }
 
+std::optional<DataFileRecord> read_data_for_video(const QString& path, int frames, std::string* why) {
+  if (*why = unusable_file(path, "data"); !why->empty()) return std::nullopt;
+  const qint64 limit = data_file_size_limit(batch_max_points);
+  const InputRead read = read_input_file(path, limit);
+  if (!read) {
+    *why = text(input_problem_text(read.problem, limit));
+    return std::nullopt;
+  }
+  const DataParseResult parsed = parse_data_file(read.bytes, {std::max(frames, 1) - 1, batch_max_points});
+  if (parsed.status != DataReadStatus::Ok) {
+    *why = !parsed.problem.isEmpty()                   ? "is damaged: " + text(parsed.problem)
+           : parsed.status == DataReadStatus::Refused ? std::string("its frame range does not fit the video")
+                                                       : std::string("is damaged or cut short");
+    return std::nullopt;
+  }
+  return parsed.record;
+}
+
+double rate_of_data(const DataFileRecord& record, const QString& video, double otherwise) {
+  const auto& pts = record.points;
+  if (pts.size() > 1 && pts[1].t - pts[0].t > 0) return record.params.frame_step / (double(pts[1].t) - pts[0].t);
+  if (const auto saved = saved_parameters(video)) return saved->fps;
+  return otherwise;
+}
+
 std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode, bool video_output,
                                        std::ostream& err) {
   if (line.files.size() != 1) {
@@ -257,36 +282,15 @@ std::optional<ExportRun> export_run_of(const CommandLine& line, const char* mode
     return std::nullopt;
   }
   run.display = QSize(facts->display_width, facts->display_height);
-  if (why = unusable_file(data_path, "data"); !why.empty()) {
+  auto record = read_data_for_video(data_path, facts->frames, &why);
+  if (!record) {
     err << mode << text(data_path) << ": " << why << '\n';
     return std::nullopt;
   }
-  const qint64 limit = data_file_size_limit(batch_max_points);
-  const InputRead read = read_input_file(data_path, limit);
-  if (!read) {
-    err << mode << text(data_path) << ": " << text(input_problem_text(read.problem, limit)) << '\n';
-    return std::nullopt;
-  }
-  const DataParseResult parsed = parse_data_file(read.bytes, {std::max(facts->frames, 1) - 1, batch_max_points});
-  if (parsed.status != DataReadStatus::Ok) {
-    err << mode << text(data_path) << ": "
-        << (!parsed.problem.isEmpty()                   ? "is damaged: " + text(parsed.problem)
-            : parsed.status == DataReadStatus::Refused ? std::string("its frame range does not fit the video")
-                                                       : std::string("is damaged or cut short"))
-        << '\n';
-    return std::nullopt;
-  }
-  run.record = parsed.record;
+  run.record = *record;
   const ExperimentParams& p = run.record.params;
   const auto& pts = run.record.points;
-  // The rate as the data file's times give it, else the video's saved one, else its own.
-  if (pts.size() > 1 && pts[1].t - pts[0].t > 0) {
-    run.fps = p.frame_step / (double(pts[1].t) - pts[0].t);
-  } else if (const auto saved = saved_parameters(run.video)) {
-    run.fps = saved->fps;
-  } else if (facts->fps > 0) {
-    run.fps = facts->fps;
-  }
+  run.fps = rate_of_data(run.record, run.video, facts->fps > 0 ? facts->fps : 30);
   // The frames' own times, where every marked point's time is its frame's.
   if (timing_uneven(frame_durations(run.frame_times, p.min_frame, p.max_frame))) {
     int marked = 0;

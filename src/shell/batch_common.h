@@ -99,6 +99,15 @@ std::optional<float> range_value(const QString& word, const ValueRange& range, s
 // A whole number of at least `least` that fits a frame number.
 std::optional<std::int32_t> whole_value(const QString& word, std::int32_t least);
 
+// A data file read for a video of `frames` frames (its range must fit): why not
+// ("not found", "is damaged: ...", "its frame range does not fit the video") when it
+// cannot be used.
+std::optional<DataFileRecord> read_data_for_video(const QString& path, int frames, std::string* why);
+
+// The rate of a data file's run: as its times give it, else the rate saved in the
+// video, else `otherwise`.
+double rate_of_data(const DataFileRecord& record, const QString& video, double otherwise);
+
 // The video, data file and output of --export-video and --strobe (VIDEO --data
 // DATAFILE --out OUT) read into one run: the data file read against the video (its
 // range must fit), the rate from its times (else the video's saved rate, else its own),

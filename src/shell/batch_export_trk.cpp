@@ -39,34 +39,14 @@ int run_export_trk(const CommandLine& line, std::ostream& out, std::ostream& err
     err << mode << text(video) << ": " << why << '\n';
     return 1;
   }
-  if (why = unusable_file(data_path, "data"); !why.empty()) {
+  auto read = read_data_for_video(data_path, facts->frames, &why);
+  if (!read) {
     err << mode << text(data_path) << ": " << why << '\n';
     return 1;
   }
-  const qint64 limit = data_file_size_limit(batch_max_points);
-  const InputRead read = read_input_file(data_path, limit);
-  if (!read) {
-    err << mode << text(data_path) << ": " << text(input_problem_text(read.problem, limit)) << '\n';
-    return 1;
-  }
-  const DataParseResult parsed = parse_data_file(read.bytes, {std::max(facts->frames, 1) - 1, batch_max_points});
-  if (parsed.status != DataReadStatus::Ok) {
-    err << mode << text(data_path) << ": "
-        << (!parsed.problem.isEmpty()                   ? "is damaged: " + text(parsed.problem)
-            : parsed.status == DataReadStatus::Refused ? std::string("its frame range does not fit the video")
-                                                       : std::string("is damaged or cut short"))
-        << '\n';
-    return 1;
-  }
-  DataFileRecord record = parsed.record;
+  DataFileRecord record = *read;
   const auto& pts = record.points;
-  // The rate as the data file gives it (its times), else the video's saved one.
-  if (pts.size() > 1 && pts[1].t - pts[0].t > 0) {
-    record.params.fps = static_cast<float>(record.params.frame_step / (double(pts[1].t) - pts[0].t));
-  } else {
-    const auto saved = saved_parameters(video);
-    record.params.fps = saved ? saved->fps : 30.0f;
-  }
+  record.params.fps = static_cast<float>(rate_of_data(record, video, 30));
   const QString relative = QFileInfo(out_path).absoluteDir().relativeFilePath(QFileInfo(video).absoluteFilePath());
   const TrackerProject project = export_tracker_run(record, facts->display_width, facts->display_height, relative, facts->frames);
   if (const WriteResult written = write_file_atomic(out_path, write_tracker_project(project)); !written) {

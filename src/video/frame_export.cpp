@@ -20,27 +20,36 @@ StoredShape stored_shape(const QSize& stored, int pixel_num, int pixel_den, int 
   return s;
 }
 
+std::optional<RangeReader> open_range(const QString& path, int first, int last, QString* why) {
+  RangeReader r;
+  r.decoder = FfmpegDecoder::open(path.toStdString(), FfmpegDecoder::Container::any, std::size_t(32) << 20);
+  if (!r.decoder) {
+    *why = QStringLiteral("the video could not be read");
+    return std::nullopt;
+  }
+  r.first = std::max(0, first);
+  r.last = std::min(last, r.decoder->frame_count() - 1);
+  if (r.last < r.first) {
+    *why = QStringLiteral("the range holds no frame of the video");
+    return std::nullopt;
+  }
+  r.display = r.decoder->display_size();
+  // Forward steps need no cache beyond the frames being worked on.
+  r.decoder->set_cache_budget(std::size_t(3) * r.display.width() * r.display.height() * 4);
+  return r;
+}
+
 FrameExportResult export_frames(const FrameExportJob& job) {
   FrameExportResult result;
   if (same_file(job.out_path, job.video_path)) {
     result.why = QStringLiteral("the output is the video itself");
     return result;
   }
-  auto decoder =
-      FfmpegDecoder::open(job.video_path.toStdString(), FfmpegDecoder::Container::any, std::size_t(32) << 20);
-  if (!decoder) {
-    result.why = QStringLiteral("the video could not be read");
-    return result;
-  }
-  const int first = std::max(0, job.first_frame);
-  const int last = std::min(job.last_frame, decoder->frame_count() - 1);
-  if (last < first) {
-    result.why = QStringLiteral("the range holds no frame of the video");
-    return result;
-  }
-  const QSize display = decoder->display_size();
-  // Forward steps need no cache beyond the frames being worked on.
-  decoder->set_cache_budget(std::size_t(3) * display.width() * display.height() * 4);
+  std::optional<RangeReader> reader = open_range(job.video_path, job.first_frame, job.last_frame, &result.why);
+  if (!reader) return result;
+  FfmpegDecoder* decoder = reader->decoder.get();
+  const int first = reader->first, last = reader->last;
+  const QSize display = reader->display;
   const std::vector<double>& times = decoder->frame_times();
 
   VideoEncoderSettings settings;

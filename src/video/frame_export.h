@@ -5,12 +5,15 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/ffmpeg_decoder.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -40,6 +43,17 @@ struct FrameExportResult {
 // a cancel, a full disk or a frame the decoder cannot give leave no file and an old
 // file there whole. The output may not be the video itself (refused with `why`).
 FrameExportResult export_frames(const FrameExportJob& job);
+
+// A video opened to read the frames first..last forward, one after the other (the
+// decoder keeps only a few frames), and the range clamped to the video.
+struct RangeReader {
+  std::unique_ptr<FfmpegDecoder> decoder;
+  int first = 0, last = 0;
+  QSize display;
+};
+// Nullopt, with why in a few words, when the video cannot be read or the range holds
+// none of its frames.
+std::optional<RangeReader> open_range(const QString& path, int first, int last, QString* why);
 
 // The size and pixel shape of the output of a video whose frames are stored as
 // `stored` with pixels of shape `pixel_num` : `pixel_den`, shown turned by `rotation`

@@ -1,6 +1,7 @@
 #include "video/strobe.h"
 
 #include "platform/ffmpeg_decoder.h"
+#include "video/frame_export.h"
 
 #include <QPainter>
 
@@ -184,20 +185,11 @@ std::vector<int> median_frame_numbers(int first, int last, int count) {
 
 StrobeResult strobe_picture(const StrobeJob& job) {
   StrobeResult result;
-  auto decoder =
-      FfmpegDecoder::open(job.video_path.toStdString(), FfmpegDecoder::Container::any, std::size_t(32) << 20);
-  if (!decoder) {
-    result.why = QStringLiteral("the video could not be read");
-    return result;
-  }
-  const int first = std::max(0, job.first_frame);
-  const int last = std::min(job.last_frame, decoder->frame_count() - 1);
-  if (last < first) {
-    result.why = QStringLiteral("the range holds no frame of the video");
-    return result;
-  }
-  const QSize display = decoder->display_size();
-  decoder->set_cache_budget(std::size_t(3) * display.width() * display.height() * 4);
+  std::optional<RangeReader> reader = open_range(job.video_path, job.first_frame, job.last_frame, &result.why);
+  if (!reader) return result;
+  FfmpegDecoder* decoder = reader->decoder.get();
+  const int first = reader->first, last = reader->last;
+  const QSize display = reader->display;
   const std::size_t frame_bytes = std::size_t(display.width()) * display.height() * 4;
   const int affordable = static_cast<int>(std::max<std::size_t>(1, job.median_budget_bytes / std::max<std::size_t>(1, frame_bytes)));
   const std::vector<int> samples = median_frame_numbers(first, last, std::min(job.median_frames, affordable));

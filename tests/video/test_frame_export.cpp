@@ -99,6 +99,34 @@ TEST(FrameExport, KeepsFramesTheirOwnTimesSizeAndDrawingPlaces) {
   EXPECT_EQ(files_in(dir), QStringList{QStringLiteral("marked.mp4")});
 }
 
+// What the encoder is given, exactly: each frame's own time from the first of the
+// range, the stored size; a write that fails part way (a full disk) leaves no file.
+TEST(FrameExport, TheEncoderGetsEachFrameAtItsOwnTime) {
+  const QString name = QStringLiteral("falling_ball_mp4_h264_320x240_jitter.mp4");
+  const testgen::GroundTruth truth = test::truth_of(name);
+  const QString dir = test::scratch_dir();
+  const FrameExportJob job{test::media_path(name), dir + QStringLiteral("/x.mp4"), 3, 12, {}, {}};
+  {
+    ScopedFakeVideoEncoder fake(set_video_encoder_maker);
+    ASSERT_EQ(export_frames(job).outcome, ExportOutcome::done);
+    ASSERT_EQ(fake->log.times.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_NEAR(fake->log.times[static_cast<std::size_t>(i)], truth.frames[3 + i].time_s - truth.frames[3].time_s,
+                  1e-6);
+    EXPECT_EQ(fake->log.settings.size, QSize(320, 240));
+    EXPECT_EQ(fake->log.pictures.back().size(), QSize(320, 240));
+    EXPECT_TRUE(fake->log.finished);
+  }
+  QFile::remove(job.out_path);
+  ScopedFakeVideoEncoder failing(set_video_encoder_maker);
+  failing->log.fail_after = 4;
+  const FrameExportResult r = export_frames(job);
+  EXPECT_EQ(r.outcome, ExportOutcome::failed);
+  EXPECT_EQ(r.error, FileError::DiskFull);
+  EXPECT_EQ(r.frames, 4);
+  EXPECT_TRUE(files_in(dir).isEmpty());
+}
+
 TEST(FrameExport, ATurnedPhoneClipIsWrittenUpright) {
   const QString in = test::media_path(QStringLiteral("falling_ball_mp4_phone_640x360_rot90.mp4"));
   const QString out = test::scratch_dir() + QStringLiteral("/upright.mp4");
