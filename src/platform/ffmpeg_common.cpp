@@ -348,6 +348,18 @@ QImage Converter::rotate(const QImage& img, int rotation) {
   return img.transformed(QTransform().rotate(rotation));
 }
 
+// An RGB32 picture whose memory runs on past its last row: the scaler's vector code
+// writes up to a few dozen bytes beyond the end of a row whose width is not a multiple
+// of its step (a picture 217 pixels wide), which past the last row would be someone
+// else's memory.
+QImage Converter::padded_rgb32(const QSize& size) {
+  const QSize s = size.expandedTo(QSize(1, 1));
+  const qsizetype row = qsizetype(s.width()) * 4;
+  auto* data = static_cast<uchar*>(av_malloc(static_cast<std::size_t>(row * s.height() + 256)));
+  if (!data) return QImage(s, QImage::Format_RGB32);
+  return QImage(data, s.width(), s.height(), row, QImage::Format_RGB32, [](void* p) { av_free(p); }, data);
+}
+
 void Converter::scale(const AVFrame* f, int x, int y, int w, int h, const QSize& out, QImage& img) {
   const auto fmt = plain_format(static_cast<AVPixelFormat>(f->format));
   const auto* desc = av_pix_fmt_desc_get(fmt);
@@ -383,8 +395,7 @@ void Converter::scale(const AVFrame* f, int x, int y, int w, int h, const QSize&
   }
   // A fresh picture every step would cost the allocation and the page faults of
   // a whole frame; the last one is written over when nobody else holds it.
-  if (img.size() != out || img.format() != QImage::Format_RGB32 || !img.isDetached())
-    img = QImage(out, QImage::Format_RGB32);
+  if (img.size() != out || img.format() != QImage::Format_RGB32 || !img.isDetached()) img = padded_rgb32(out);
   uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
   int dst_stride[4] = {static_cast<int>(img.bytesPerLine()), 0, 0, 0};
   sws_scale(sws_, src, src_stride, 0, h, dst, dst_stride);

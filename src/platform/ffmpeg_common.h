@@ -107,6 +107,8 @@ class Converter {
   QImage convert(const AVFrame* f, int rotation, const QSize& display, const QRectF& source,
                  const QSize& out);
   static QImage black(const QSize& size);
+  // An RGB32 picture of `size` with room past its last row for the scaler's writes.
+  static QImage padded_rgb32(const QSize& size);
 
  private:
   static QImage rotate(const QImage& img, int rotation);

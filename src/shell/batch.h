@@ -79,7 +79,7 @@ int run_export_video(const CommandLine& line, std::ostream& out, std::ostream& e
 
 // --strobe VIDEO --data DATAFILE --out OUT.png [--every N]: the stroboscopic picture of
 // the marked objects (every N-th point, default 1) over the median of the analysed
-// frames, with every mark drawn; PNG, or JPEG when OUT ends in .jpg or .jpeg. Prints
+// frames, with their marks drawn; PNG, or JPEG when OUT ends in .jpg or .jpeg. Prints
 // `width: W` and `height: H`.
 int run_strobe(const CommandLine& line, std::ostream& out, std::ostream& err);
 

@@ -71,6 +71,11 @@ StrobeResult make_strobe_picture(const ExportRun& run, int every, std::function<
   if (result.picture.isNull()) return result;
   FrameOverlayInput in = overlay_input(run, result.picture.size());
   in.last_point = static_cast<int>(run.record.points.size()) - 1;
+  // The marks of the points whose object is shown, each on its copy.
+  for (std::size_t k = 0; k < in.set1.size(); ++k) {
+    if (k % step == 0) continue;
+    in.set1[k] = in.set2[k] = QPointF(UNMARKED, UNMARKED);
+  }
   in.trail = false;
   in.mark_radius = std::max(1.5, std::min(in.frame.width(), in.frame.height()) / 240.0 * 1.2);
   QPainter painter(&result.picture);

@@ -35,7 +35,7 @@ FrameExportResult write_marked_video(const ExportRun& run, const QString& out,
                                      std::function<bool(int done, int total)> progress);
 
 // The strobe picture with the objects of both data sets at every `every`-th point
-// (0, every, 2 every...) where they are marked, and every mark drawn over it.
+// (0, every, 2 every...) where they are marked, and their marks drawn over them.
 StrobeResult make_strobe_picture(const ExportRun& run, int every, std::function<bool(int done, int total)> progress);
 
 // Writes `picture` as PNG, or JPEG when the name ends in .jpg or .jpeg (any case),
